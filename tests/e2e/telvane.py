@@ -11,6 +11,7 @@ import struct
 import subprocess
 import tempfile
 import time
+import unittest
 
 WINE_RUN = os.environ.get("TELVANE_WINE_RUN", "")
 BIN = os.environ.get("TELVANE_BIN", "")
@@ -257,6 +258,56 @@ def connect_when_listening(port, timeout=30):
         except OSError:
             return None
     return wait_until(attempt, timeout, interval=0.2, what="port %d to accept" % port)
+
+
+HOST_KEY = r"HKCU\Software\Velmora\TelvaneHost"
+
+
+class RunningHost(unittest.TestCase):
+    """One TelvaneHost.exe for all tests of a class, listening on a free port of its own.
+
+    make_host gives the program (by default the host with Wine's own dial-up service, which
+    knows no entry, so every dial fails at once). Once it listens, the connection that found
+    it is kept as cls.first when keep_first is set, else closed. Peers made with peer() are
+    closed after each test; the host must be running before and after every test.
+    """
+    keep_first = False
+
+    @classmethod
+    def make_host(cls):
+        return Program("TelvaneHost.exe", extra_files=[os.path.join(BIN, "Tools.dll")],
+                       debug_channels="-all,+debugstr")
+
+    @classmethod
+    def setUpClass(cls):
+        cls.port = free_port()
+        reg_delete_key(HOST_KEY)
+        reg_set(HOST_KEY + r"\Host", "Listening_Port", "REG_DWORD", cls.port)
+        cls.addClassCleanup(reg_delete_key, HOST_KEY)
+        cls.host = cls.make_host().start()
+        cls.addClassCleanup(cls.host.cleanup)
+        cls.first = connect_when_listening(cls.port)
+        cls.addClassCleanup(cls.first.close)
+        if not cls.keep_first:
+            cls.first.close()
+
+    def setUp(self):
+        self.peers = []
+        self.assertTrue(self.host.running(), "the host has ended")
+
+    def tearDown(self):
+        for peer in self.peers:
+            peer.close()
+        self.assertTrue(self.host.running(), "the host has ended")
+
+    def peer(self):
+        peer = Peer(self.port)
+        self.peers.append(peer)
+        return peer
+
+    def log(self):
+        """The host's status log so far, texts only."""
+        return [text for _, text in self.host.status_log("TelvaneHost")]
 
 
 def winctl(*args, timeout=30):

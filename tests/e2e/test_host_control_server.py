@@ -11,33 +11,12 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import telvane as t  # noqa: E402
 
-HOST_KEY = r"HKCU\Software\Velmora\TelvaneHost"
 
-
-class HostControlServer(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.port = t.free_port()
-        t.reg_delete_key(HOST_KEY)
-        t.reg_set(HOST_KEY + r"\Host", "Listening_Port", "REG_DWORD", cls.port)
-        cls.host = t.Program("TelvaneHost.exe", extra_files=[os.path.join(t.BIN, "Tools.dll")],
-                             debug_channels="-all,+debugstr").start()
-        cls.first = t.connect_when_listening(cls.port)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.first.close()
-        cls.host.cleanup()
-        t.reg_delete_key(HOST_KEY)
-
-    def setUp(self):
-        self.peers = []
-        self.assertTrue(self.host.running(), "the host has ended")
+class HostControlServer(t.RunningHost):
+    keep_first = True
 
     def tearDown(self):
-        for peer in self.peers:
-            peer.close()
-        self.assertTrue(self.host.running(), "the host has ended")
+        super().tearDown()
         # Leave the phone flag clear for the next test: every test starts from "off".
         self.first.send(t.PING)
         answer = self.first.receive(2)
@@ -45,14 +24,6 @@ class HostControlServer(unittest.TestCase):
             self.first.send(t.PHONE_TOGGLE)
             self.first.receive(1)
         self.first.silent_for(0.3)
-
-    def peer(self):
-        peer = t.Peer(self.port)
-        self.peers.append(peer)
-        return peer
-
-    def log(self):
-        return [text for _, text in self.host.status_log("TelvaneHost")]
 
     def test_ping_is_answered_with_ping_then_the_line_state(self):
         peer = self.peer()

@@ -9,35 +9,23 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import telvane as t  # noqa: E402
 
-HOST_KEY = r"HKCU\Software\Velmora\TelvaneHost"
 FRAME = "TelvaneHostFrame"
 ID_HANG_UP = 151
 
 LINE = "entry Ringwell dial_ms=%d hangup_error=%d\r\nentry Other dial_ms=200\r\n"
 
 
-class HostDialup(unittest.TestCase):
+class HostDialup(t.RunningHost):
     @classmethod
-    def setUpClass(cls):
-        cls.port = t.free_port()
-        t.reg_delete_key(HOST_KEY)
-        t.reg_set(HOST_KEY + r"\Host", "Listening_Port", "REG_DWORD", cls.port)
-        cls.host = t.SimulatedHost(LINE % (300, 0)).start()
-        t.connect_when_listening(cls.port).close()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.host.cleanup()
-        t.reg_delete_key(HOST_KEY)
+    def make_host(cls):
+        return t.SimulatedHost(LINE % (300, 0))
 
     def setUp(self):
-        self.peers = []
+        super().setUp()
         self.host.set_script(LINE % (300, 0))
-        self.assertTrue(self.host.running(), "the host has ended")
 
     def tearDown(self):
-        for peer in self.peers:
-            peer.close()
+        super().tearDown()
         time.sleep(0.3)
         self.assertTrue(self.host.running(), "the host has ended")
         # Every test leaves an idle line: a fresh client's ping says so.
@@ -54,9 +42,6 @@ class HostDialup(unittest.TestCase):
             peer.receive(2)
         self.peers.append(peer)
         return peer
-
-    def log(self):
-        return [text for _, text in self.host.status_log("TelvaneHost")]
 
     def log_after(self, before, count, timeout=5):
         return t.wait_until(lambda: self.log()[before:] if len(self.log()) - before >= count else None, timeout,

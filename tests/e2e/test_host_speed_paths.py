@@ -10,38 +10,8 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import telvane as t  # noqa: E402
 
-HOST_KEY = r"HKCU\Software\Velmora\TelvaneHost"
 
-
-class HostSpeedPaths(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.port = t.free_port()
-        t.reg_delete_key(HOST_KEY)
-        t.reg_set(HOST_KEY + r"\Host", "Listening_Port", "REG_DWORD", cls.port)
-        cls.host = t.Program("TelvaneHost.exe", extra_files=[os.path.join(t.BIN, "Tools.dll")],
-                             debug_channels="-all,+debugstr").start()
-        t.connect_when_listening(cls.port).close()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.host.cleanup()
-        t.reg_delete_key(HOST_KEY)
-
-    def setUp(self):
-        self.peers = []
-        self.assertTrue(self.host.running(), "the host has ended")
-
-    def tearDown(self):
-        for peer in self.peers:
-            peer.close()
-        self.assertTrue(self.host.running(), "the host has ended")
-
-    def peer(self):
-        peer = t.Peer(self.port)
-        self.peers.append(peer)
-        return peer
-
+class HostSpeedPaths(t.RunningHost):
     def ping_lines(self):
         return [text for kind, text in self.host.status_log("TelvaneHost")
                 if kind == 0 and text.startswith("Received ping from ")]
