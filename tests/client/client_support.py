@@ -7,6 +7,7 @@ import re
 import socket
 import sys
 import time
+import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import telvane as t  # noqa: E402
@@ -171,6 +172,27 @@ class ScriptedHost:
 
     def close(self):
         self.stop_listening()
+
+
+class ClientOnScriptedHost(unittest.TestCase):
+    """A fresh TelvaneClient.exe for every test, pointed at a scripted host of plain sockets:
+    each test starts once the client has connected, sent its ping (self.conn has read it)
+    and logged it."""
+
+    def setUp(self):
+        self.host = ScriptedHost()
+        configure_client(self.host.port)
+        self.client = Client().start()
+        self.conn = self.host.accept()
+        self.assertEqual(t.names(self.conn.receive(1)), ["Ping"])
+        # The client logs the ping just after sending it.
+        self.client.wait_log("Connected to remote socket. Sending Ping message")
+
+    def tearDown(self):
+        self.client.cleanup()
+        self.conn.close()
+        self.host.close()
+        t.reg_delete_key(CLIENT_KEY)
 
 
 def open_tray_menu_and_shoot(name, env=None):

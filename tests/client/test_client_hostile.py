@@ -10,8 +10,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from client_support import (CLIENT_KEY, CONNECTED, NO_HOST, OFF_LINE, ON_LINE, PHONE_IN_USE,  # noqa: E402
-                            Client, ScriptedHost, configure_client, t)
+from client_support import CONNECTED, NO_HOST, OFF_LINE, ON_LINE, PHONE_IN_USE, ClientOnScriptedHost, t  # noqa: E402
 
 HOST_CODES = {t.PING, t.DIALUP_ESTABLISHED, t.LINE_OFF_LINE, t.LINE_ON_LINE, t.LINE_PHONE_IN_USE,
               t.CONNECT_FAILED, t.HANG_UP_FAILED, t.VOICE_LINE_REQUEST}
@@ -38,21 +37,10 @@ def harmless_random_bytes(count):
     raise AssertionError("could not draw harmless random bytes")
 
 
-class AgainstHostileHost(unittest.TestCase):
-    def setUp(self):
-        self.host = ScriptedHost()
-        configure_client(self.host.port)
-        self.client = Client().start()
-        self.conn = self.host.accept()
-        self.assertEqual(t.names(self.conn.receive(1)), ["Ping"])
-        self.client.wait_log("Connected to remote socket. Sending Ping message")
-
+class AgainstHostileHost(ClientOnScriptedHost):
     def tearDown(self):
         self.assertTrue(self.client.running(), "the client has ended")
-        self.client.cleanup()
-        self.conn.close()
-        self.host.close()
-        t.reg_delete_key(CLIENT_KEY)
+        super().tearDown()
 
     def assert_shows(self, code):
         text, picture, state, tooltip = LINE_CODES[code]

@@ -9,28 +9,13 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from client_support import (CONNECTED, ID_CONNECT, ID_DISCONNECT, ID_PHONE, ID_SERVER_REBOOT, ID_VOICE_LINE,  # noqa: E402
-                            NO_HOST, OFF_LINE, ON_LINE, PHONE_IN_USE, CLIENT_KEY, Client, ScriptedHost,
-                            configure_client, open_tray_menu_and_shoot, t)
+                            NO_HOST, OFF_LINE, ON_LINE, PHONE_IN_USE, CLIENT_KEY, ClientOnScriptedHost, Client,
+                            ScriptedHost, configure_client, open_tray_menu_and_shoot, t)
 
 CYCLE = {OFF_LINE: ON_LINE, NO_HOST: ON_LINE, ON_LINE: CONNECTED, CONNECTED: OFF_LINE}
 
 
-class WithScriptedHost(unittest.TestCase):
-    def setUp(self):
-        self.host = ScriptedHost()
-        configure_client(self.host.port)
-        self.client = Client().start()
-        self.conn = self.host.accept()
-        self.assertEqual(t.names(self.conn.receive(1)), ["Ping"])
-        # The client logs the ping just after sending it: every test starts once that is done.
-        self.client.wait_log("Connected to remote socket. Sending Ping message")
-
-    def tearDown(self):
-        self.client.cleanup()
-        self.conn.close()
-        self.host.close()
-        t.reg_delete_key(CLIENT_KEY)
-
+class WithScriptedHost(ClientOnScriptedHost):
     def assert_cycles(self, pictures):
         """Each picture is the animation's step from the one before."""
         for before, after in zip(pictures, pictures[1:]):
