@@ -12,7 +12,7 @@ import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wizard_driver import (DRIVE_C, LICENCE, README, SECTIONS, Driver, Wizard, caption, package, reg,  # noqa: E402
-                           screenshot, set_windows_version, text, unix_path, windows_path)
+                           screenshot, set_windows_version, text, unix_path, unmanaged_windows, windows_path)
 
 USER_DATA = "HKLM\\Software\\Ostrel\\Stowpack\\UserData\\Velmora Probe\\Probe\\3.2"
 UNINSTALL = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Probe"
@@ -620,8 +620,13 @@ class RestartQuestion(WizardTest):
             self.assertEqual(still.read(), b"old library\r\n")
 
 
+def setUpModule():
+    unmanaged_windows(True)
+
+
 def tearDownModule():
-    Driver.shutdown()
+    Driver.shutdown_all()
+    unmanaged_windows(False)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 import os
 import subprocess
 import sys
+import tempfile
 import time
 import zipfile
 
@@ -67,14 +68,43 @@ def language_file(tag):
     return crlf(*lines)
 
 
-def unix_path(path):
+def unix_path(path, prefix=None):
     assert path[1:3] == ":\\" and path[0] in "Cc", path
-    return os.path.join(DRIVE_C, *path[3:].split("\\"))
+    drive_c = os.path.join(prefix, "drive_c") if prefix else DRIVE_C
+    return os.path.join(drive_c, *path[3:].split("\\"))
 
 
-def reg(*args):
-    result = run_wine(["reg"] + list(args))
+def prefix_env(prefix):
+    """The environment that runs a program in prefix (None: the session's own)."""
+    return {"TELVANE_WINEPREFIX": prefix} if prefix else {}
+
+
+def reg(*args, prefix=None):
+    result = run_wine(["reg"] + list(args), env=prefix_env(prefix))
     return result.returncode == 0
+
+
+# The test display has no window manager, and Wine's X11 driver waits up to 2 seconds for one
+# whenever it hides a window the manager would own: every page change and every program end
+# cost that much. The programs the wizard tests drive get windows of their own making instead
+# (Wine draws their frames); what they do is the same.
+UNMANAGED_PROGRAMS = ("setup.exe", "uninstall.exe", "notepad.exe")
+
+
+def unmanaged_windows(on, prefix=None):
+    """Turns that on or off in one registry import: each reg.exe run is a Wine program start."""
+    lines = ["REGEDIT4", ""]
+    for program in UNMANAGED_PROGRAMS:
+        key = "HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver" % program
+        lines += ['[%s]' % key, '"Managed"="N"', ""] if on else ["[-%s]" % key, ""]
+    handle, path = tempfile.mkstemp(suffix=".reg", dir=SESSION or None)
+    with os.fdopen(handle, "wb") as out:
+        out.write(crlf(*lines))
+    try:
+        imported = reg("import", windows_path(path), prefix=prefix)
+    finally:
+        os.remove(path)
+    assert imported or not on, "the unmanaged-window settings were not imported"
 
 
 def set_windows_version(version):
@@ -116,40 +146,71 @@ class Controls(dict):
 
 
 class Driver:
-    """One wizardctl for a whole test module: it keeps the Wine session's server up between runs,
-    so a run costs the start of setup.exe only."""
+    """One wizardctl per Wine prefix for a whole test module: it keeps the prefix's server up
+    between runs, so a run costs the start of setup.exe only. The session's prefix serves all
+    runs but those that must have a prefix of their own (a restart ends every program of one)."""
 
-    process = None
-
-    @classmethod
-    def get(cls):
-        if cls.process is None or cls.process.poll() is not None:
-            cls.process = subprocess.Popen([WINE_RUN, os.path.join(BIN, "wizardctl.exe")], stdin=subprocess.PIPE,
-                                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                                           encoding="latin-1", bufsize=1)
-        return cls.process
+    processes = {}
 
     @classmethod
-    def shutdown(cls):
-        if cls.process is None:
+    def get(cls, prefix=None):
+        process = cls.processes.get(prefix)
+        if process is None or process.poll() is not None:
+            env = dict(os.environ, **prefix_env(prefix))
+            process = subprocess.Popen([WINE_RUN, os.path.join(BIN, "wizardctl.exe")], stdin=subprocess.PIPE,
+                                       stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
+                                       encoding="latin-1", bufsize=1, env=env)
+            cls.processes[prefix] = process
+        return process
+
+    @classmethod
+    def ended(cls, prefix, seconds):
+        """Waits for the prefix's wizardctl to end by itself; True when it has."""
+        process = cls.processes.get(prefix)
+        if process is None:
+            return True
+        try:
+            process.wait(timeout=seconds)
+        except subprocess.TimeoutExpired:
+            return False
+        cls.forget(prefix)
+        return True
+
+    @classmethod
+    def forget(cls, prefix):
+        process = cls.processes.pop(prefix, None)
+        if process is None:
+            return
+        if process.poll() is None:
+            process.kill()
+            process.wait(timeout=30)
+        for stream in (process.stdin, process.stdout):
+            stream.close()
+
+    @classmethod
+    def shutdown(cls, prefix=None):
+        process = cls.processes.get(prefix)
+        if process is None:
             return
         try:
-            cls.process.stdin.write("quit\n")
-            cls.process.stdin.flush()
-            cls.process.wait(timeout=60)
+            process.stdin.write("quit\n")
+            process.stdin.flush()
+            process.wait(timeout=60)
         except (OSError, subprocess.TimeoutExpired):
-            cls.process.kill()
-            cls.process.wait(timeout=30)
-        for stream in (cls.process.stdin, cls.process.stdout):
-            stream.close()
-        cls.process = None
+            pass
+        cls.forget(prefix)
+
+    @classmethod
+    def shutdown_all(cls):
+        for prefix in list(cls.processes):
+            cls.shutdown(prefix)
 
 
 class Wizard:
     """One setup.exe run in the package folder, started and driven by the module's wizardctl."""
 
-    def __init__(self, package, args=()):
-        self.process = Driver.get()
+    def __init__(self, package, args=(), prefix=None):
+        self.process = Driver.get(prefix)
         command = " ".join(['"%s"' % windows_path(package.program)] + list(args))
         self.lines("start", windows_path(package.folder), command)
 
@@ -218,9 +279,15 @@ class Wizard:
     def exit_code(self, seconds=60):
         return int(self.lines("exit", seconds * 1000)[-1].split()[1])
 
+    def follow(self, caption, seconds=PAGE_SECONDS):
+        """From now on drives the program that shows a window with that caption."""
+        return int(self.lines("follow", caption, seconds * 1000)[-1].split()[1])
+
     def close(self):
-        """Ends the run if it still goes on (a failed test)."""
-        self.lines("kill")
+        """Ends the run if it still goes on (a failed test); a wizardctl that has ended (with
+        its prefix) has nothing left to end."""
+        if self.process.poll() is None:
+            self.lines("kill")
 
 
 def script(app_dir, dialogs=None, sections=None, general=None, setup_info=None):
