@@ -17,7 +17,10 @@
 //   close <caption>                      the close box of the window
 //   rect <caption>                       "rect <left> <top> <right> <bottom>" of the window
 //   closeclass <class> <ms>              wait for a window of that class of any program, close it
-//   lock <path>                          open the file without sharing and keep it open
+//   follow <caption> <ms>                wait for a window with that caption of any program; from
+//                                        then on the commands act on that window's program
+//   lock <path>                          open the file without sharing and keep it open, as a
+//                                        program with a window does (see holdFiles)
 //   exit <ms>                            wait for the program to end: "ok <exit code>"
 //   quit                                 end wizardctl (the program is terminated if still running)
 // Text fields use \n for a line break, \r for CR and \t for a tab.
@@ -112,13 +115,14 @@ bool ours(HWND window)
 struct Search {
     std::string caption;
     bool byClass;
+    bool anyProgram;
     HWND found;
 };
 
 BOOL CALLBACK findWindow(HWND window, LPARAM data)
 {
     auto* search = reinterpret_cast<Search*>(data);
-    if (!ours(window) || !IsWindowVisible(window))
+    if ((!search->anyProgram && !ours(window)) || !IsWindowVisible(window))
         return TRUE;
     char text[512] = {};
     GetWindowTextA(window, text, sizeof text);
@@ -129,19 +133,19 @@ BOOL CALLBACK findWindow(HWND window, LPARAM data)
     return TRUE;
 }
 
-HWND find(const std::string& caption, bool byClass = false)
+HWND find(const std::string& caption, bool byClass = false, bool anyProgram = false)
 {
-    Search search{caption, byClass, nullptr};
+    Search search{caption, byClass, anyProgram, nullptr};
     EnumWindows(findWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
 // Bounded by the caller's time limit; 50 ms between looks.
-HWND waitFor(const std::string& caption, DWORD limit, bool byClass)
+HWND waitFor(const std::string& caption, DWORD limit, bool byClass, bool anyProgram = false)
 {
     DWORD start = GetTickCount();
     for (;;) {
-        if (HWND window = find(caption, byClass))
+        if (HWND window = find(caption, byClass, anyProgram))
             return window;
         if (GetTickCount() - start >= limit)
             return nullptr;
@@ -216,6 +220,65 @@ void startProgram(const std::string& folder, const std::string& commandLine)
     std::fflush(stdout);
 }
 
+// The program started by another (an uninstaller that setup starts) becomes the one driven. The
+// one driven before is let go, not ended: it may still be finishing.
+void followProgram(const std::string& caption, DWORD limit)
+{
+    HWND window = waitFor(caption, limit, false, true);
+    DWORD id = 0;
+    if (window != nullptr)
+        GetWindowThreadProcessId(window, &id);
+    HANDLE process =
+        id != 0 ? OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, id) : nullptr;
+    if (process == nullptr) {
+        reply(window == nullptr ? "fail timeout" : "fail open");
+        return;
+    }
+    if (program.hProcess != nullptr) {
+        CloseHandle(program.hProcess);
+        CloseHandle(program.hThread);
+    }
+    program = PROCESS_INFORMATION();
+    program.hProcess = process;
+    program.dwProcessId = id;
+    std::printf("ok %lu\n", id);
+    std::fflush(stdout);
+}
+
+// The files that "lock" opens are held by a program with a window, as an application holds its
+// libraries: a thread of wizardctl keeps a hidden window and answers its messages. Windows ends
+// such a program at a restart, and so does Wine, which leaves programs without windows running.
+DWORD WINAPI holdFiles(void* ready)
+{
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "wizardctl file holder";
+    RegisterClassA(&windowClass);
+    CreateWindowExA(0, windowClass.lpszClassName, "wizardctl file holder", WS_OVERLAPPED, 0, 0, 0, 0, nullptr, nullptr,
+                    windowClass.hInstance, nullptr);
+    SetEvent(static_cast<HANDLE>(ready));
+    MSG message;
+    while (GetMessageA(&message, nullptr, 0, 0) > 0)
+        DispatchMessageA(&message);
+    return 0;
+}
+
+void startFileHolder()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HANDLE holder = CreateThread(nullptr, 0, holdFiles, ready, 0, nullptr);
+    if (holder != nullptr) {
+        WaitForSingleObject(ready, 10000);
+        CloseHandle(holder);
+    }
+    CloseHandle(ready);
+}
+
 void handle(const std::vector<std::string>& f)
 {
     const std::string& command = f[0];
@@ -243,9 +306,12 @@ void handle(const std::vector<std::string>& f)
         if (window != nullptr)
             PostMessageA(window, WM_CLOSE, 0, 0);
         reply(window != nullptr ? "ok" : "fail timeout");
+    } else if (command == "follow" && f.size() >= 3) {
+        followProgram(f[1], number(2));
     } else if (command == "lock" && f.size() >= 2) {
         // Kept open until wizardctl ends.
         // Others may read it, as a running program lets them, but not write it.
+        startFileHolder();
         HANDLE file = CreateFileA(f[1].c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         reply(file != INVALID_HANDLE_VALUE ? "ok" : "fail open");
     } else if (command == "exit") {

@@ -6,19 +6,22 @@ import shutil
 import struct
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wizard_driver import (DRIVE_C, LICENCE, README, SECTIONS, Driver, Wizard, caption, package, reg,  # noqa: E402
-                           screenshot, set_windows_version, text, unix_path, unmanaged_windows, windows_path)
+from wizard_driver import (DRIVE_C, LICENCE, README, SECTIONS, Driver, Wizard, caption, package,  # noqa: E402
+                           prefix_env, reg, run_wine, screenshot, set_windows_version, text, unix_path,
+                           unmanaged_windows, windows_path)
 
 USER_DATA = "HKLM\\Software\\Ostrel\\Stowpack\\UserData\\Velmora Probe\\Probe\\3.2"
 UNINSTALL = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Probe"
 SYSTEM32 = os.path.join(DRIVE_C, "windows", "system32")
 RAN_MARKER = os.path.join(SYSTEM32, "probe-ran.txt")
 UNINSTALLED_MARKER = os.path.join(SYSTEM32, "probe-uninstalled.txt")
+PENDING_KEY = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager"
 # Keeps the Process page up for a few seconds: the installation waits for this program.
 SLOW_AFTER_INSTALL = {"RUNAPPS": {"RunAfterInstall": "Y",
                                   "AfterInstall": "%WinSysDir%\\cmd.exe,/c ping -n 3 127.0.0.1"}}
@@ -82,11 +85,12 @@ class WizardTest(unittest.TestCase):
             pkg.cleanup()
 
     def run_wizard(self, app_dir="C:\\Probe Dir", args=(), languages=("English", "German"), files=None,
-                   prepare=None, **options):
-        """Writes the package (files: name -> bytes, None removes), then starts setup.exe in it."""
+                   prepare=None, prefix=None, **options):
+        """Writes the package (files: name -> bytes, None removes), then starts setup.exe in it, in
+        the session's Wine prefix or the one given."""
         pkg = package(app_dir, languages=languages, **options)
         self.packages.append(pkg)
-        remove(unix_path(app_dir))
+        remove(unix_path(app_dir, prefix))
         for name, data in (files or {}).items():
             if data is None:
                 os.remove(os.path.join(pkg.folder, name))
@@ -94,7 +98,7 @@ class WizardTest(unittest.TestCase):
                 pkg.write(name, data)
         if prepare is not None:
             prepare(pkg)
-        wizard = Wizard(pkg, args)
+        wizard = Wizard(pkg, args, prefix)
         self.wizards.append(wizard)
         return pkg, wizard
 
@@ -586,38 +590,97 @@ class BadInput(WizardTest):
         self.assertEqual(w.exit_code(), -1)
 
 
+def wine_programs(prefix, marker):
+    """Command lines of the running Wine programs of prefix that mention marker."""
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                environment = f.read().split(b"\0")
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode("latin-1")
+        except OSError:
+            continue
+        if b"WINEPREFIX=" + os.fsencode(prefix) in environment and marker.lower() in command.lower():
+            found.append(command)
+    return found
+
+
 class RestartQuestion(WizardTest):
-    def test_locked_file_ends_with_the_restart_question(self):
-        app_dir = "C:\\Probe Locked"
+    APP_DIR = "C:\\Probe Locked"
+
+    def reach_restart_question(self, prefix=None):
+        """Installs over a library that is in use and ends the wizard: the restart question."""
         records = {"APPLICATION_FILES": ["Program,app.txt,%AppDir%\\app.txt",
                                          "Locked,locked.dll,%AppDir%\\locked.dll,0,3"]}
-        locked = unix_path(app_dir + "\\locked.dll")
+        locked = unix_path(self.APP_DIR + "\\locked.dll", prefix)
 
         def prepare(pkg):
             with zipfile.ZipFile(os.path.join(pkg.folder, "setup.zip"), "a") as archive:
                 archive.writestr("locked.dll", "new library\r\n")
-            os.makedirs(unix_path(app_dir), exist_ok=True)
+            os.makedirs(os.path.dirname(locked), exist_ok=True)
             with open(locked, "wb") as old:
                 old.write(b"old library\r\n")
             os.utime(locked, (946684800, 946684800))
 
         # The file is locked by wizardctl itself, from before the installation starts until the end.
-        pkg, w = self.run_wizard(app_dir, dialogs={n: "N" for n in (
+        pkg, w = self.run_wizard(self.APP_DIR, dialogs={n: "N" for n in (
             "LanguageDialog", "WelcomeDialog", "LicenseDialog", "ReadmeDialog", "UserInfoDialog",
-            "TargetDirectoryDialog", "ProgramGroupDialog")}, sections=records, prepare=prepare)
+            "TargetDirectoryDialog", "ProgramGroupDialog")}, sections=records, prepare=prepare, prefix=prefix)
         title, _ = self.check_page(w, "START_DIALOG")
-        w.lines("lock", app_dir + "\\locked.dll")
+        w.lines("lock", self.APP_DIR + "\\locked.dll")
         w.press(title, 1003)
         title, _ = self.check_page(w, "FINISH_DIALOG")
         w.press(title, 1018)
         box = w.page("E restart caption")
         self.assertEqual(box.text(0xFFFF), "E restart question")
+        return pkg, w, locked
+
+    def test_locked_file_ends_with_the_restart_question_answered_no(self):
+        pkg, w, locked = self.reach_restart_question()
         screenshot("restart-question")
-        # No: this prefix is shared with the other tests; Yes would end all of its programs.
         w.press("E restart caption", 7)
         self.assertEqual(w.exit_code(), 0)
         with open(locked, "rb") as still:
             self.assertEqual(still.read(), b"old library\r\n")
+
+    def test_yes_restarts_a_prefix_of_its_own(self):
+        # A restart ends every program of its prefix, so this run has a prefix of its own.
+        prefix = tempfile.mkdtemp(prefix="wizard-restart-prefix-", dir=os.environ.get("TELVANE_SESSION"))
+        self.addCleanup(shutil.rmtree, prefix, ignore_errors=True)
+        self.addCleanup(subprocess.run, ["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix), timeout=60)
+        self.addCleanup(Driver.forget, prefix)
+        booted = run_wine(["wineboot", "-i"], env=prefix_env(prefix), timeout=300)
+        self.assertEqual(booted.returncode, 0, booted.stderr)
+        unmanaged_windows(True, prefix)
+
+        pkg, w, locked = self.reach_restart_question(prefix)
+        setup_program = os.path.basename(pkg.folder)
+        self.assertTrue(wine_programs(prefix, setup_program), "setup.exe is not seen running")
+        # The new library waits for the restart.
+        with open(locked, "rb") as still:
+            self.assertEqual(still.read(), b"old library\r\n")
+        pending = run_wine(["reg", "query", PENDING_KEY, "/v", "PendingFileRenameOperations"], env=prefix_env(prefix))
+        self.assertIn(self.APP_DIR + "\\locked.dll", pending.stdout)
+        w.press("E restart caption", 6)
+        # The restart ends setup.exe, and wizardctl, whose window is that of the program holding
+        # the library.
+        self.assertTrue(Driver.ended(prefix, 120), "wizardctl still runs: %s" % wine_programs(prefix, ""))
+        for _ in range(300):
+            if not wine_programs(prefix, setup_program):
+                break
+            time.sleep(0.2)
+        self.assertEqual(wine_programs(prefix, setup_program), [])
+        # Its restart steps then put the new library in place of the one that was in use.
+        for _ in range(300):
+            with open(locked, "rb") as now:
+                content = now.read()
+            if content != b"old library\r\n":
+                break
+            time.sleep(0.2)
+        self.assertEqual(content, b"new library\r\n")
 
 
 def setUpModule():
