@@ -12,7 +12,7 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wizard_driver import (DRIVE_C, LICENCE, README, SECTIONS, Driver, Wizard, caption, package,  # noqa: E402
+from wizard_driver import (BIN, DRIVE_C, LICENCE, README, SECTIONS, Driver, Wizard, caption, package,  # noqa: E402
                            prefix_env, reg, run_wine, screenshot, set_windows_version, text, unix_path,
                            unmanaged_windows, windows_path)
 
@@ -20,7 +20,6 @@ USER_DATA = "HKLM\\Software\\Ostrel\\Stowpack\\UserData\\Velmora Probe\\Probe\\3
 UNINSTALL = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Probe"
 SYSTEM32 = os.path.join(DRIVE_C, "windows", "system32")
 RAN_MARKER = os.path.join(SYSTEM32, "probe-ran.txt")
-UNINSTALLED_MARKER = os.path.join(SYSTEM32, "probe-uninstalled.txt")
 PENDING_KEY = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager"
 # Keeps the Process page up for a few seconds: the installation waits for this program.
 SLOW_AFTER_INSTALL = {"RUNAPPS": {"RunAfterInstall": "Y",
@@ -52,6 +51,15 @@ def remove(path):
         os.remove(path)
 
 
+def wait_for_gone(path, seconds=30):
+    # Bounded: at most seconds / 0.2 looks.
+    for _ in range(int(seconds / 0.2)):
+        if not os.path.exists(path):
+            return True
+        time.sleep(0.2)
+    return False
+
+
 def wait_for_file(path, seconds=30):
     # Bounded: at most seconds / 0.2 looks.
     for _ in range(int(seconds / 0.2)):
@@ -75,8 +83,7 @@ class WizardTest(unittest.TestCase):
     def setUp(self):
         self.packages = []
         self.wizards = []
-        for path in (RAN_MARKER, UNINSTALLED_MARKER):
-            remove(path)
+        remove(RAN_MARKER)
 
     def tearDown(self):
         for wizard in self.wizards:
@@ -323,13 +330,50 @@ class EarlierInstallationOnWindowsXP(WizardTest):
         self.assertTrue(os.path.exists(unix_path("C:\\Probe Earlier\\app.txt")))
         self.assertFalse(os.path.exists(RAN_MARKER))
 
+    def install_earlier(self, app_dir):
+        """Installs the probe for real, unattended, with the built uninstall.exe among its files."""
+        def prepare(pkg):
+            with zipfile.ZipFile(os.path.join(pkg.folder, "setup.zip"), "a") as archive:
+                archive.write(os.path.join(BIN, "uninstall.exe"), "uninstall.exe")
+
+        files = ["Program,app.txt,%AppDir%\\app.txt", "Uninstaller,uninstall.exe,%AppDir%\\uninstall.exe"]
+        pkg, w = self.run_wizard(app_dir, setup_info={"SetupType": "1"}, prepare=prepare,
+                                 sections={"APPLICATION_FILES": files})
+        self.assertEqual(w.exit_code(), 0)
+        self.assertEqual(sorted(os.listdir(unix_path(app_dir))), ["app.txt", "setup.log", "uninstall.exe"])
+        self.assertTrue(reg("query", USER_DATA))
+        self.assertTrue(reg("query", UNINSTALL, "/v", "UninstallString"))
+
     def test_yes_runs_the_earlier_uninstaller_and_ends(self):
-        self.plant_earlier('"C:\\windows\\system32\\cmd.exe" /c echo removed>probe-uninstalled.txt')
+        app_dir = "C:\\Probe Earlier"
+        self.install_earlier(app_dir)
         pkg, w = self.run_wizard()
         title, _ = self.check_page(w, "REINSTALL_DIALOG")
         w.press(title, 1059)
+        # This setup ends at once, before its wizard, having installed nothing; the earlier
+        # product's uninstaller asks.
         self.assertEqual(w.exit_code(), 0)
-        self.assertTrue(wait_for_file(UNINSTALLED_MARKER))
+        self.assertFalse(os.path.exists(unix_path("C:\\Probe Dir")))
+        w.follow("E remove")
+        self.assertTrue(w.texts("E remove").text(0xFFFF).startswith("Probe\r\n"))
+        w.press("E remove", 6)
+        # Then it reports, in a box of the same caption; the question may still be going away.
+        for _ in range(150):
+            try:
+                report = w.texts("E remove").text(0xFFFF)
+            except (AssertionError, KeyError):
+                report = ""
+            if "removed" in report:
+                break
+            time.sleep(0.2)
+        self.assertEqual(report, "Probe was removed from this computer.")
+        w.press("E remove", 1)
+        self.assertEqual(w.exit_code(), 0)
+        # Its files, its folder (once the uninstaller's copy has taken uninstall.exe away) and its keys.
+        if not wait_for_gone(unix_path(app_dir)):
+            self.fail("left behind: %s" % os.listdir(unix_path(app_dir)))
+        self.assertFalse(reg("query", USER_DATA))
+        self.assertFalse(reg("query", UNINSTALL))
 
     def test_yes_without_an_uninstaller_warns_and_goes_on(self):
         self.plant_earlier()
