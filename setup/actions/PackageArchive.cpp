@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <io.h>
 
 #include "PackageFileCache.h"
 #include "unzip.h"
@@ -16,19 +17,27 @@ unzFile reader(void* handle)
 }
 
 // The entry's DOS date (high half) and time (low half), taken as local time, become the
-// file's creation and last-write time; the last-access time stays as it is.
+// file's creation and last-write time; the last-access time stays as it is. False when the
+// file's times cannot be read or set through this handle.
+bool stampHandle(HANDLE file, unsigned long dosDateTime)
+{
+    FILETIME creation, access, write;
+    if (!GetFileTime(file, &creation, &access, &write))
+        return false;
+    FILETIME local, utc;
+    if (!DosDateTimeToFileTime(HIWORD(dosDateTime), LOWORD(dosDateTime), &local) ||
+        !LocalFileTimeToFileTime(&local, &utc))
+        return true; // nothing to set, whichever handle
+    return SetFileTime(file, &utc, nullptr, &utc) != FALSE;
+}
+
+// The same, on the closed file opened once more, without sharing.
 void stampFile(const std::string& path, unsigned long dosDateTime)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return;
-    FILETIME creation, access, write;
-    if (GetFileTime(file, &creation, &access, &write)) {
-        FILETIME local, utc;
-        if (DosDateTimeToFileTime(HIWORD(dosDateTime), LOWORD(dosDateTime), &local) &&
-            LocalFileTimeToFileTime(&local, &utc))
-            SetFileTime(file, &utc, nullptr, &utc);
-    }
+    stampHandle(file, dosDateTime);
     CloseHandle(file);
 }
 
@@ -110,11 +119,20 @@ bool PackageArchive::extractCurrent(const std::string& outputPath)
         }
     }
     // A write that only fails when the buffered rest goes out is a failure too.
+    if (complete && std::fflush(output) != 0) {
+        m_status = -1;
+        complete = false;
+    }
+    // The time stamp goes on the handle in hand when it allows; opening the file a second
+    // time costs more than the rest of a small file's extraction under Wine.
+    bool stamped = false;
+    if (complete)
+        stamped = stampHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(output))), info.dosDate);
     if (std::fclose(output) != 0 && complete) {
         m_status = -1;
         complete = false;
     }
-    if (complete)
+    if (complete && !stamped)
         stampFile(outputPath, info.dosDate);
     int closed = unzCloseCurrentFile(reader(m_reader));
     if (!complete)
