@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 #include <io.h>
+#include <new>
 
 #include "PackageFileCache.h"
 #include "unzip.h"
@@ -14,6 +16,18 @@ namespace {
 unzFile reader(void* handle)
 {
     return static_cast<unzFile>(handle);
+}
+
+// The library's longest name: a stored name is read into a buffer of this size, a longer
+// name to look up is refused.
+constexpr std::size_t nameLimit = 256;
+
+// The library's comparison for Windows: a-z match A-Z, every other byte only itself.
+void foldLetters(std::string& name)
+{
+    for (char& c : name)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
 }
 
 // The entry's DOS date (high half) and time (low half), taken as local time, become the
@@ -60,6 +74,7 @@ bool PackageArchive::open(const std::string& fileName)
         return false;
     }
     m_buffer.reset(new char[bufferSize]);
+    buildIndex();
     m_status = 0;
     return true;
 }
@@ -70,6 +85,45 @@ void PackageArchive::close()
         unzClose(reader(m_reader));
     m_reader = nullptr;
     m_buffer.reset();
+    m_index.clear();
+    m_indexed = false;
+    m_hasCurrent = false;
+}
+
+// The walk unzLocateFile makes on every lookup, made once: each record's name read into a
+// zeroed buffer of 256 bytes, as the library reads it, and compared up to its first zero.
+// Used only when the walk reached the end of the directory without an error; otherwise
+// every lookup goes to the library, which meets that error itself.
+void PackageArchive::buildIndex()
+{
+    unzFile archive = reader(m_reader);
+    m_index.clear();
+    int result = unzGoToFirstFile(archive);
+    try {
+        while (result == UNZ_OK) {
+            char name[nameLimit + 1] = {};
+            result = unzGetCurrentFileInfo64(archive, nullptr, name, nameLimit, nullptr, 0, nullptr, 0);
+            unz64_file_pos position = {};
+            if (result == UNZ_OK)
+                result = unzGetFilePos64(archive, &position);
+            if (result != UNZ_OK)
+                break;
+            // A name cut at 256 bytes with no zero among them is longer than any lookup.
+            std::string key(name);
+            if (key.size() < nameLimit) {
+                foldLetters(key);
+                m_index.emplace(std::move(key), EntryPosition{position.pos_in_zip_directory, position.num_of_file});
+            }
+            result = unzGoToNextFile(archive);
+        }
+    } catch (const std::bad_alloc&) {
+        result = UNZ_INTERNALERROR;
+    }
+    m_indexed = result == UNZ_END_OF_LIST_OF_FILE;
+    if (!m_indexed)
+        m_index.clear();
+    // Back to where unzOpen left the reader: the first entry current.
+    m_hasCurrent = unzGoToFirstFile(archive) == UNZ_OK;
 }
 
 bool PackageArchive::locate(const std::string& entryName)
@@ -78,7 +132,26 @@ bool PackageArchive::locate(const std::string& entryName)
         m_status = UNZ_PARAMERROR;
         return false;
     }
-    m_status = unzLocateFile(reader(m_reader), entryName.c_str(), 0);
+    if (!m_indexed) {
+        m_status = unzLocateFile(reader(m_reader), entryName.c_str(), 0);
+        return m_status == UNZ_OK;
+    }
+    // unzLocateFile's answers in its order. The name ends at its first zero, as a C string.
+    m_lookupKey.assign(entryName.c_str());
+    if (m_lookupKey.size() >= nameLimit) {
+        m_status = UNZ_PARAMERROR;
+        return false;
+    }
+    foldLetters(m_lookupKey);
+    auto found = m_index.find(m_lookupKey);
+    if (!m_hasCurrent || found == m_index.end()) {
+        // The current entry stays what it was, as the library restores it after its walk.
+        m_status = UNZ_END_OF_LIST_OF_FILE;
+        return false;
+    }
+    unz64_file_pos position = {found->second.directoryOffset, found->second.number};
+    m_status = unzGoToFilePos64(reader(m_reader), &position);
+    m_hasCurrent = m_status == UNZ_OK;
     return m_status == UNZ_OK;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 class PackageArchive {
 public:
@@ -36,7 +37,22 @@ public:
     std::int32_t status() const { return m_status; }
 
 private:
+    // Where an entry's record lies in the central directory and its number there.
+    struct EntryPosition {
+        std::uint64_t directoryOffset;
+        std::uint64_t number;
+    };
+    void buildIndex();
+
     void* m_reader = nullptr;
+    // Every name of the central directory, a-z folded to A-Z, to the first entry under it: a
+    // lookup costs one hash instead of a walk through all records before it. Without it
+    // (a directory that could not be read to its end) locate asks the library.
+    std::unordered_map<std::string, EntryPosition> m_index;
+    bool m_indexed = false;
+    // Whether the reader has a current entry; a lookup without one finds nothing.
+    bool m_hasCurrent = false;
+    std::string m_lookupKey; // kept, so a lookup allocates nothing once it has grown
     std::unique_ptr<char[]> m_buffer;
     std::int32_t m_status = 0;
 };

@@ -85,6 +85,94 @@ TEST(PackageArchive, LocateFoldsOnlyAsciiLettersAndRefusesLongNames)
     }
 }
 
+// Every entry's name as the library reads it for a lookup: at most 256 bytes, up to a zero.
+std::vector<std::string> storedNames(unzFile archive)
+{
+    std::vector<std::string> names;
+    for (int result = unzGoToFirstFile(archive); result == UNZ_OK; result = unzGoToNextFile(archive)) {
+        char name[257] = {};
+        unzGetCurrentFileInfo(archive, nullptr, name, 256, nullptr, 0, nullptr, 0);
+        names.push_back(name);
+    }
+    unzGoToFirstFile(archive);
+    return names;
+}
+
+// What the library's current entry holds, or "(failed)".
+std::string currentEntry(unzFile archive)
+{
+    if (unzOpenCurrentFile(archive) != UNZ_OK)
+        return "(failed)";
+    std::string data;
+    char buffer[256];
+    int read;
+    while ((read = unzReadCurrentFile(archive, buffer, sizeof buffer)) > 0)
+        data.append(buffer, static_cast<std::size_t>(read));
+    return unzCloseCurrentFile(archive) == UNZ_OK && read == 0 ? data : "(failed)";
+}
+
+std::string upper(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The same lookups, one after the other, through PackageArchive and through unzLocateFile on
+// a reader of its own: the same status, and the same entry current afterwards (each entry
+// holds its own number), also after a lookup that failed.
+TEST(PackageArchive, LocateAnswersAsTheLibrarysOwnLookup)
+{
+    std::string target = freshFolder("locate") + "\\current";
+    for (const char* package : {"names.zip", "badrecord.zip"}) {
+        SCOPED_TRACE(package);
+        unzFile library = unzOpen(dataPath(package).c_str());
+        ASSERT_NE(library, nullptr);
+        PackageArchive archive;
+        ASSERT_TRUE(archive.open(dataPath(package)));
+        std::vector<std::string> queries = {"file1.txt",
+                                            "FILE0.TXT",
+                                            "absent.txt",
+                                            "",
+                                            std::string(255, 'n'),
+                                            std::string(256, 'm'),
+                                            std::string(300, 'o'),
+                                            std::string("abc\0def", 7),
+                                            "ABC",
+                                            "CAF\xc3\xa9.txt",
+                                            "latin\xc9.txt",
+                                            "LATIN\xe9.txt",
+                                            "QQQQQQQQQQ",
+                                            "@[`{ AZ az",
+                                            "`{@[ az AZ",
+                                            "file4.txt"};
+        for (const std::string& name : storedNames(library))
+            for (const std::string& query :
+                 {name, upper(name), lower(name), name + "x", name.substr(name.empty() ? 0 : 1)})
+                queries.push_back(query);
+        std::size_t found = 0;
+        for (std::size_t i = 0; i < queries.size(); ++i) {
+            SCOPED_TRACE("lookup " + std::to_string(i) + ": " + queries[i].substr(0, 24));
+            int expected = unzLocateFile(library, queries[i].c_str(), 0);
+            found += archive.locate(queries[i]) ? 1 : 0;
+            EXPECT_EQ(archive.status(), expected);
+            EXPECT_EQ(archive.extractCurrent(target) ? readFile(target) : "(failed)", currentEntry(library));
+        }
+        EXPECT_GT(found, 1u);
+        EXPECT_LT(found, queries.size());
+        unzClose(library);
+    }
+}
+
 TEST(PackageArchive, ReadOnlyTargetIsReplacedAndLosesOnlyThatAttribute)
 {
     std::string folder = freshFolder("readonly");

@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import warnings
 import zipfile
 
 out, bin_dir = sys.argv[1], sys.argv[2]
@@ -121,3 +122,47 @@ try:
                    cwd=work, check=True)
 finally:
     shutil.rmtree(work)
+
+# Names that test every rule of finding an entry: letters in both cases, duplicates (the first
+# counts), bytes outside a-z, the 256-byte limit, zero bytes inside stored names, folders.
+# Each entry holds its own number, so a test can tell which one is current.
+awkward = ["Readme.txt", "readme.TXT", "Readme.txt", "folder/", "Folder/Sub/", "folder/file.txt",
+           "caf\u00e9.txt", "CAF\u00c9.TXT", "n" * 255, "N" * 255, "m" * 256, "o" * 300,
+           "abc?def", "q" * 10 + "?" + "q" * 289, "r" * 260 + "?" + "r" * 39, "@[`{ az AZ",
+           "latin#.txt", "LATIN#.TXT", "", "last.txt"]
+# Bytes zipfile does not write as they are: '?' becomes a zero byte, '#' the Latin-1 e-acute.
+raw = {ord("?"): "\0", ord("#"): "\xe9"}
+names_zip = os.path.join(out, "names.zip")
+warnings.filterwarnings("ignore", "Duplicate name")
+with zipfile.ZipFile(names_zip, "w") as archive:
+    for number, name in enumerate(awkward):
+        info = zipfile.ZipInfo(name, (2003, 3, 3, 3, 3, 4))
+        archive.writestr(info, b"entry %d" % number)
+with open(names_zip, "r+b") as f:
+    data = bytearray(f.read())
+    # (signature, offset of the name's length, offset of the name) of local and central records
+    for signature, length_at, name_at in ((b"PK\x03\x04", 26, 30), (b"PK\x01\x02", 28, 46)):
+        at = data.find(signature)
+        while at >= 0:
+            length = struct.unpack("<H", data[at + length_at:at + length_at + 2])[0]
+            start = at + name_at
+            name = data[start:start + length].decode("utf-8")
+            if "?" in name or "#" in name:
+                data[start:start + length] = name.translate(raw).encode("latin-1")
+            at = data.find(signature, start + length)
+    f.seek(0)
+    f.write(data)
+
+# A central directory whose third record is damaged: found before it, an error from it on.
+bad_record = os.path.join(out, "badrecord.zip")
+with zipfile.ZipFile(bad_record, "w") as archive:
+    for number in range(5):
+        archive.writestr(zipfile.ZipInfo("file%d.txt" % number, (2003, 3, 3, 3, 3, 4)), b"entry %d" % number)
+with open(bad_record, "r+b") as f:
+    data = bytearray(f.read())
+    at = -1
+    for _ in range(3):
+        at = data.find(b"PK\x01\x02", at + 1)
+    data[at + 3] = 0x7F
+    f.seek(0)
+    f.write(data)
