@@ -92,9 +92,9 @@ class WizardTest(unittest.TestCase):
             pkg.cleanup()
 
     def run_wizard(self, app_dir="C:\\Probe Dir", args=(), languages=("English", "German"), files=None,
-                   prepare=None, prefix=None, **options):
+                   prepare=None, prefix=None, memory=None, **options):
         """Writes the package (files: name -> bytes, None removes), then starts setup.exe in it, in
-        the session's Wine prefix or the one given."""
+        the session's Wine prefix or the one given (memory: see Driver.get)."""
         pkg = package(app_dir, languages=languages, **options)
         self.packages.append(pkg)
         remove(unix_path(app_dir, prefix))
@@ -105,7 +105,7 @@ class WizardTest(unittest.TestCase):
                 pkg.write(name, data)
         if prepare is not None:
             prepare(pkg)
-        wizard = Wizard(pkg, args, prefix)
+        wizard = Wizard(pkg, args, prefix, memory)
         self.wizards.append(wizard)
         return pkg, wizard
 
@@ -621,17 +621,37 @@ class BadInput(WizardTest):
         title, _ = self.check_page(w, "WELCOME_DIALOG")
         self.cancel_and_exit(w, title)
 
-    def test_language_file_gone_before_the_switch_ends_with_the_failure_box(self):
-        pkg, w = self.run_wizard(args=["-i"])
-        title, _ = self.check_page(w, "LANGUAGE_DIALOG")
-        os.remove(os.path.join(pkg.folder, "German.dat"))
-        w.lines("select", title, 1017, "German")
-        w.press(title, 1003)
-        box = w.page("Error")
-        self.assertEqual(box.text(0xFFFF), 'Can not open file: "German.dat"')
-        screenshot("language-switch-failure-box")
-        w.press("Error", 1)
-        self.assertEqual(w.exit_code(), -1)
+    def test_a_failed_language_switch_ends_with_the_failure_box(self):
+        def gone(path):
+            os.remove(path)
+
+        def too_big(path):
+            # Sparse: it takes no disk, but reading it in needs a block of 1 GB, which is not more
+            # than a text of a 32-bit program may hold, and more than the programs may have here.
+            with open(path, "r+b") as language:
+                language.truncate(0x3FFFFFF0)
+
+        cases = [
+            # (what becomes of German.dat once the page is up, bytes of data the programs may
+            # have, caption and text of the box)
+            ("gone", gone, None, "Error", r'Can not open file: "German\.dat"'),
+            ("too big for memory", too_big, 512 << 20, "Exception", r"Out of memory, Error -?\d+"),
+        ]
+        for name, change, memory, box_caption, box_text in cases:
+            with self.subTest(german=name):
+                if memory is not None:
+                    self.addCleanup(Driver.shutdown, (None, memory))
+                pkg, w = self.run_wizard(args=["-i"], memory=memory)
+                title, _ = self.check_page(w, "LANGUAGE_DIALOG")
+                change(os.path.join(pkg.folder, "German.dat"))
+                w.lines("select", title, 1017, "German")
+                w.press(title, 1003)
+                box = w.page(box_caption)
+                self.assertRegex(box.text(0xFFFF), "^%s$" % box_text)
+                screenshot("language-switch-failure-box-" + name.replace(" ", "-"))
+                w.press(box_caption, 1)
+                self.assertEqual(w.exit_code(), -1)
+                self.assertEqual([c for c, _ in w.windows()], [])
 
 
 def wine_programs(prefix, marker):

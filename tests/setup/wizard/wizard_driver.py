@@ -1,5 +1,6 @@
 """The Python side of wizardctl: one driver per setup.exe run, and the packages the runs use."""
 import os
+import resource
 import subprocess
 import sys
 import tempfile
@@ -148,25 +149,33 @@ class Controls(dict):
 class Driver:
     """One wizardctl per Wine prefix for a whole test module: it keeps the prefix's server up
     between runs, so a run costs the start of setup.exe only. The session's prefix serves all
-    runs but those that must have a prefix of their own (a restart ends every program of one)."""
+    runs but those that must have a prefix of their own (a restart ends the programs of one),
+    and a run that must have less memory has a wizardctl of its own."""
 
     processes = {}
 
     @classmethod
-    def get(cls, prefix=None):
-        process = cls.processes.get(prefix)
+    def get(cls, prefix=None, memory=None):
+        """memory: the bytes of data that wizardctl and the programs it starts may have (a Linux
+        limit, inherited by the Wine programs it starts), None for no limit of ours."""
+        process = cls.processes.get((prefix, memory))
         if process is None or process.poll() is not None:
             env = dict(os.environ, **prefix_env(prefix))
+
+            def limit():
+                if memory is not None:
+                    resource.setrlimit(resource.RLIMIT_DATA, (memory, memory))
+
             process = subprocess.Popen([WINE_RUN, os.path.join(BIN, "wizardctl.exe")], stdin=subprocess.PIPE,
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-                                       encoding="latin-1", bufsize=1, env=env)
-            cls.processes[prefix] = process
+                                       encoding="latin-1", bufsize=1, env=env, preexec_fn=limit)
+            cls.processes[(prefix, memory)] = process
         return process
 
     @classmethod
     def ended(cls, prefix, seconds):
         """Waits for the prefix's wizardctl to end by itself; True when it has."""
-        process = cls.processes.get(prefix)
+        process = cls.processes.get((prefix, None))
         if process is None:
             return True
         try:
@@ -177,8 +186,8 @@ class Driver:
         return True
 
     @classmethod
-    def forget(cls, prefix):
-        process = cls.processes.pop(prefix, None)
+    def forget(cls, prefix, memory=None):
+        process = cls.processes.pop((prefix, memory), None)
         if process is None:
             return
         if process.poll() is None:
@@ -188,8 +197,8 @@ class Driver:
             stream.close()
 
     @classmethod
-    def shutdown(cls, prefix=None):
-        process = cls.processes.get(prefix)
+    def shutdown(cls, key):
+        process = cls.processes.get(key)
         if process is None:
             return
         try:
@@ -198,19 +207,19 @@ class Driver:
             process.wait(timeout=60)
         except (OSError, subprocess.TimeoutExpired):
             pass
-        cls.forget(prefix)
+        cls.forget(*key)
 
     @classmethod
     def shutdown_all(cls):
-        for prefix in list(cls.processes):
-            cls.shutdown(prefix)
+        for key in list(cls.processes):
+            cls.shutdown(key)
 
 
 class Wizard:
     """One setup.exe run in the package folder, started and driven by the module's wizardctl."""
 
-    def __init__(self, package, args=(), prefix=None):
-        self.process = Driver.get(prefix)
+    def __init__(self, package, args=(), prefix=None, memory=None):
+        self.process = Driver.get(prefix, memory)
         command = " ".join(['"%s"' % windows_path(package.program)] + list(args))
         self.lines("start", windows_path(package.folder), command)
 
