@@ -640,7 +640,7 @@ class BadInput(WizardTest):
         for name, change, memory, box_caption, box_text in cases:
             with self.subTest(german=name):
                 if memory is not None:
-                    self.addCleanup(Driver.shutdown, (None, memory))
+                    self.addCleanup(Driver.shutdown, None, memory)
                 pkg, w = self.run_wizard(args=["-i"], memory=memory)
                 title, _ = self.check_page(w, "LANGUAGE_DIALOG")
                 change(os.path.join(pkg.folder, "German.dat"))

@@ -197,8 +197,8 @@ class Driver:
             stream.close()
 
     @classmethod
-    def shutdown(cls, key):
-        process = cls.processes.get(key)
+    def shutdown(cls, prefix=None, memory=None):
+        process = cls.processes.get((prefix, memory))
         if process is None:
             return
         try:
@@ -207,12 +207,12 @@ class Driver:
             process.wait(timeout=60)
         except (OSError, subprocess.TimeoutExpired):
             pass
-        cls.forget(*key)
+        cls.forget(prefix, memory)
 
     @classmethod
     def shutdown_all(cls):
         for key in list(cls.processes):
-            cls.shutdown(key)
+            cls.shutdown(*key)
 
 
 class Wizard:
