@@ -44,7 +44,7 @@ def main():
             growth = (rows[hi][0] / rows[mid][0]) / (hi / mid)
             parts.append("%s: rest %.2f%% of the installation at %d records, per-record time x%.1f from %d to %d"
                          % (label, rows[mid][1], mid, growth, mid, hi))
-        print("; ".join(parts))
+        print("ratio of the time per record, largest size to middle (1.0: linear): " + "; ".join(parts))
 
 
 if __name__ == "__main__":
