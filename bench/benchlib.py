@@ -36,7 +36,7 @@ def codes_of(data):
 def arguments(description, extra=None):
     parser = argparse.ArgumentParser(description=description)
     parser.add_argument("--build", default=os.environ.get("TELVANE_BENCH_BUILD",
-                                                          os.path.join(SOURCE, "build-h5", "x86_64")),
+                                                          os.path.join(SOURCE, "build", "x86_64")),
                         help="build tree with bin/ (default: %(default)s)")
     parser.add_argument("--before", default=os.environ.get("TELVANE_BENCH_BEFORE", ""),
                         help="bin/ of an older build, measured side by side as 'before'")

@@ -6,6 +6,12 @@ import time
 
 import benchlib as b
 
+# For a second or two after a host has ended, Wine's desktop process answers late, and the
+# next program's first message to the desktop window waits for it: measured 1.7 s for a host
+# started at once, 0.2 s after a pause of 3 s. That wait is Wine's, not the host's, so every
+# start comes after such a pause.
+SETTLE_SECONDS = 3
+
 
 def empty_start(session):
     t = b.telvane()
@@ -23,6 +29,7 @@ def main():
         for run in range(max(args.repeat, 5)):
             times["empty"].append(empty_start(session))
             for label, folder in chosen:
+                time.sleep(SETTLE_SECONDS)
                 server = b.Server("host", folder, b.free_port()).start()
                 server.stop()
                 times.setdefault(label, []).append(server.startup)

@@ -9,7 +9,7 @@
 # exit code is the number of benchmarks that did not finish.
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../build-h5/x86_64}" && pwd) || exit 2
+build=$(cd "${1:-$here/../build/x86_64}" && pwd) || exit 2
 before=${2:-}
 [ -n "$before" ] && { before=$(cd "$before" && pwd) || exit 2; }
 limit=${TELVANE_BENCH_LIMIT:-1200}
