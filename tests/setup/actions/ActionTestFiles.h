@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace actiontest {
 
@@ -65,6 +66,24 @@ inline std::string freshFolder(const std::string& name)
     removeTree(path);
     CreateDirectoryA(path.c_str(), nullptr);
     return path;
+}
+
+// The names of the temporary files in the temporary folder that GetTempFileName with the
+// prefix "tmp" makes, in the order the folder lists them.
+inline std::vector<std::string> temporaryFiles()
+{
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((std::string(folder) + "tmp*.tmp").c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do
+            names.push_back(found.cFileName);
+        while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    return names;
 }
 
 inline std::uint64_t utcTime(int year, int month, int day, int hour, int minute, int second)

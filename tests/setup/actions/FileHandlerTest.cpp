@@ -51,22 +51,6 @@ private:
     std::unique_ptr<FileHandler> m_files;
 };
 
-std::vector<std::string> temporaryFiles()
-{
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((std::string(folder) + "tmp*.tmp").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do
-            names.push_back(found.cFileName);
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    return names;
-}
-
 enum Age { Older = -1, Same = 0, Newer = 1 };
 
 struct RuleCase {

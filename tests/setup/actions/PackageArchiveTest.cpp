@@ -235,22 +235,6 @@ TEST(PackageArchive, BrokenOrMissingArchivesDoNotOpen)
     EXPECT_TRUE(archive.locate("zreadme.txt"));
 }
 
-std::vector<std::string> temporaryFiles()
-{
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((std::string(folder) + "tmp*.tmp").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do
-            names.push_back(found.cFileName);
-        while (FindNextFileA(search, &found));
-        FindClose(search);
-    }
-    return names;
-}
-
 TEST(PackageArchive, ExtractToTempLeavesNothingBehindOnFailure)
 {
     PackageArchive archive;
