@@ -2,7 +2,7 @@
 """mkpackage: builds an installer package (Setup.ini, setup.zip, setup.exe, language and text
 files) from a folder of built files and a short package description.
 
-    mkpackage.py DESCRIPTION --from FOLDER --out PACKAGE_FOLDER [--define NAME=VALUE ...]
+    mkpackage.py DESCRIPTION --from FOLDER --out PACKAGE_FOLDER [--define NAME=VALUE ...] [--strip STRIP]
 
 The description is a text file, one directive a line; blank lines and lines starting with
 "#" are ignored. Words are separated by blanks; a word holding blanks is put in double quotes
@@ -35,12 +35,18 @@ cut at every comma and paths hold at most 259 characters, a file list that would
 a record is refused, with the description's line named. Text files are read as UTF-8 and
 written in the Windows-1252 code page with CR LF line ends, which is what setup.exe reads.
 
+With --strip, every program and library (.exe, .dll) goes into the package without its debug
+information: a copy of it is passed to STRIP (the cross toolchain's strip) with --strip-debug
+and its time kept, so the replace rules see the built file's time. The built files stay as
+they are. A file that STRIP cannot read is refused.
+
 The package is made in a temporary folder next to the output folder and moved into place only
 when everything worked: a refused description leaves the output folder as it was.
 """
 import argparse
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import zipfile
@@ -288,29 +294,57 @@ def build_script(description, defines):
     return text + "".join(line + "\r\n" for line in sections).encode(TEXT_ENCODING)
 
 
-def build_archive(path, description, built_folder):
+class Shipped:
+    """Gives the file that goes into the package for a built one: the built file itself, or,
+    with a strip program, for programs and libraries a copy without debug information."""
+
+    def __init__(self, strip, scratch):
+        self.strip = strip
+        self.scratch = scratch
+        self.copies = 0
+
+    def path(self, built_path, where):
+        if not self.strip or not built_path.lower().endswith((".exe", ".dll")):
+            return built_path
+        self.copies += 1
+        copy = os.path.join(self.scratch, "%d-%s" % (self.copies, os.path.basename(built_path)))
+        shutil.copy2(built_path, copy)
+        try:
+            result = subprocess.run([self.strip, "--strip-debug", "--preserve-dates", copy],
+                                    capture_output=True, text=True, timeout=120)
+        except OSError as error:
+            raise PackageError("%s: cannot run %s: %s" % (where, self.strip, error.strerror))
+        if result.returncode != 0:
+            said = (result.stderr.strip().splitlines() or ["exit code %d" % result.returncode])[-1]
+            raise PackageError("%s: %s cannot take the debug information out of %s: %s"
+                               % (where, os.path.basename(self.strip), os.path.basename(built_path), said))
+        return copy
+
+
+def build_archive(path, description, built_folder, shipped):
     written = set()
     with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as archive:
         for f in description.files:
             if f.entry.lower() in written:
                 continue
             written.add(f.entry.lower())
-            archive.write(os.path.join(built_folder, f.source.replace("\\", "/")), f.entry)
+            source = os.path.join(built_folder, f.source.replace("\\", "/"))
+            archive.write(shipped.path(source, f.where), f.entry)
 
 
-def build_package(description, built_folder, defines, staging):
+def build_package(description, built_folder, defines, staging, shipped):
     engine, where = description.engine
     engine_path = os.path.join(built_folder, engine)
     if not os.path.isfile(engine_path):
         raise PackageError("%s: engine %s is missing from %s" % (where, engine, built_folder))
-    shutil.copy2(engine_path, os.path.join(staging, os.path.basename(engine)))
+    shutil.copy2(shipped.path(engine_path, where), os.path.join(staging, os.path.basename(engine)))
     with open(os.path.join(staging, "Setup.ini"), "wb") as out:
         out.write(build_script(description, defines))
     for name, where in description.languages + description.texts:
         data = windows_text(os.path.join(description.folder, name), where, defines)
         with open(os.path.join(staging, os.path.basename(name)), "wb") as out:
             out.write(data)
-    build_archive(os.path.join(staging, "setup.zip"), description, built_folder)
+    build_archive(os.path.join(staging, "setup.zip"), description, built_folder, shipped)
 
 
 def move_into_place(staging, out):
@@ -330,6 +364,7 @@ def main(argv):
     parser.add_argument("--out", required=True, help="the package folder to make (replaced when it exists)")
     parser.add_argument("--define", action="append", default=[], metavar="NAME=VALUE",
                         help="replace @NAME@ in the script and text files by VALUE")
+    parser.add_argument("--strip", metavar="STRIP", help="package programs and libraries without debug information")
     args = parser.parse_args(argv)
     defines = {}
     for item in args.define:
@@ -339,11 +374,13 @@ def main(argv):
         defines[name] = value
     out = os.path.abspath(args.out)
     staging = None
+    scratch = None
     try:
         description = parse_description(args.description, args.built)
         os.makedirs(os.path.dirname(out), exist_ok=True)
         staging = tempfile.mkdtemp(prefix=".mkpackage-", dir=os.path.dirname(out))
-        build_package(description, args.built, defines, staging)
+        scratch = tempfile.mkdtemp(prefix=".mkpackage-strip-", dir=os.path.dirname(out))
+        build_package(description, args.built, defines, staging, Shipped(args.strip, scratch))
         move_into_place(staging, out)
         staging = None
     except PackageError as error:
@@ -355,6 +392,8 @@ def main(argv):
     finally:
         if staging:
             shutil.rmtree(staging, ignore_errors=True)
+        if scratch:
+            shutil.rmtree(scratch, ignore_errors=True)
     print("mkpackage: %s: %d files in setup.zip" % (out, len({f.entry.lower() for f in description.files})))
     return 0
 

@@ -5,6 +5,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 import zipfile
 
@@ -40,11 +41,11 @@ class Workspace:
         with open(os.path.join(self.source, name), "w", encoding="utf-8", newline="") as f:
             f.write(text)
 
-    def run(self, files, header=HEADER):
+    def run(self, files, header=HEADER, extra=()):
         self.source_file("package.txt", header + files)
         return subprocess.run([sys.executable, TOOL, os.path.join(self.source, "package.txt"), "--from", self.built,
-                               "--out", self.out, "--define", "VERSION=2.5"],
-                              capture_output=True, text=True, timeout=60)
+                               "--out", self.out, "--define", "VERSION=2.5", *extra],
+                              capture_output=True, text=True, timeout=120)
 
     def read(self, name):
         with open(os.path.join(self.out, name), "rb") as f:
@@ -106,6 +107,65 @@ class GoodPackage(unittest.TestCase):
         with zipfile.ZipFile(os.path.join(self.ws.out, "setup.zip")) as archive:
             self.assertEqual(archive.namelist(), ["lib.dll"])
         self.assertEqual(os.listdir(os.path.dirname(self.ws.out)), ["package"])
+
+
+# A real program of the build, with its debug information, and the toolchain's strip and objdump.
+STRIP = os.environ.get("TELVANE_STRIP", "")
+OBJDUMP = os.environ.get("TELVANE_OBJDUMP", "")
+PROGRAM = os.environ.get("TELVANE_PROGRAM", "")
+
+
+def debug_sections(path):
+    listing = subprocess.run([OBJDUMP, "-h", path], capture_output=True, text=True, timeout=60, check=True).stdout
+    return [line.split()[1] for line in listing.splitlines()
+            if len(line.split()) > 1 and line.split()[1].startswith(".debug_")]
+
+
+@unittest.skipUnless(STRIP and OBJDUMP and PROGRAM, "needs TELVANE_STRIP, TELVANE_OBJDUMP and TELVANE_PROGRAM")
+class WithoutDebugInformation(unittest.TestCase):
+    def setUp(self):
+        self.ws = Workspace()
+        for name in ("setup.exe", "prog.exe", "lib.dll"):
+            shutil.copy2(PROGRAM, os.path.join(self.ws.built, name))
+        self.built = {name: self.ws_bytes(name) for name in ("setup.exe", "prog.exe", "lib.dll")}
+
+    def tearDown(self):
+        self.ws.cleanup()
+
+    def ws_bytes(self, name):
+        with open(os.path.join(self.ws.built, name), "rb") as f:
+            return f.read()
+
+    def test_programs_and_libraries_lose_their_debug_information_only_in_the_package(self):
+        self.assertNotEqual(debug_sections(PROGRAM), [], "the sample program has no debug information")
+        result = self.ws.run("application prog.exe %AppDir%\\prog.exe\n"
+                             "shared lib.dll %AppDir%\\lib.dll count\n"
+                             "application doc\\guide.txt %AppDir%\\guide.txt\n", extra=("--strip", STRIP))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        with zipfile.ZipFile(os.path.join(self.ws.out, "setup.zip")) as archive:
+            for name in ("prog.exe", "lib.dll"):
+                packaged = os.path.join(self.ws.root, "packaged-" + name)
+                with open(packaged, "wb") as f:
+                    f.write(archive.read(name))
+                self.assertEqual(debug_sections(packaged), [], name)
+                self.assertLess(os.path.getsize(packaged), len(self.built[name]), name)
+                # The entry keeps the built file's time: the replace rules compare it.
+                built_time = time.localtime(os.path.getmtime(os.path.join(self.ws.built, name)))[:5]
+                self.assertEqual(archive.getinfo(name).date_time[:5], built_time, name)
+            self.assertEqual(archive.read("doc/guide.txt"), b"contents of doc/guide.txt\n")
+        self.assertEqual(debug_sections(os.path.join(self.ws.out, "setup.exe")), [])
+        for name, data in self.built.items():
+            self.assertEqual(self.ws_bytes(name), data, "the built %s was changed" % name)
+        self.assertEqual(os.listdir(os.path.dirname(self.ws.out)), ["package"], "scratch copies were left")
+
+    def test_a_program_strip_cannot_read_is_refused(self):
+        self.ws.built_file("prog.exe", b"not a program\n")
+        result = self.ws.run("application prog.exe %AppDir%\\prog.exe\n", extra=("--strip", STRIP))
+        self.assertNotEqual(result.returncode, 0)
+        self.assertTrue(result.stderr.startswith("mkpackage: package.txt:5: "), result.stderr)
+        self.assertIn("cannot take the debug information out of prog.exe", result.stderr)
+        self.assertFalse(os.path.exists(self.ws.out))
+        self.assertEqual(os.listdir(os.path.dirname(self.ws.out)), [], "a half-made package was left")
 
 
 LONG_TARGET = "%AppDir%\\" + "d" * 250 + "\\prog.exe"
