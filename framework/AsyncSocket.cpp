@@ -57,12 +57,25 @@ private:
             CAsyncSocket::ReleaseClosed(static_cast<DWORD>(wParam));
             return 0;
         }
+        if (message == WM_TIMER) {
+            // The pause of PauseAccepting is over; the timer is named by the socket's handle.
+            KillTimer(hwnd, wParam);
+            CAsyncSocket::ResumeAccepting(static_cast<SOCKET>(wParam));
+            return 0;
+        }
         if (message != kSocketMessage)
             return DefWindowProcA(hwnd, message, wParam, lParam);
         CAsyncSocket::Dispatch(static_cast<SOCKET>(wParam), WSAGETSELECTEVENT(lParam), WSAGETSELECTERROR(lParam));
         return 0;
     }
 };
+
+void CAsyncSocket::ResumeAccepting(SOCKET s)
+{
+    auto found = Sockets().find(s);
+    if (found != Sockets().end())
+        found->second->AsyncSelect(found->second->m_events);
+}
 
 void CAsyncSocket::Dispatch(SOCKET s, int event, int error)
 {
@@ -185,6 +198,17 @@ BOOL CAsyncSocket::AsyncSelect(long events)
     return WSAAsyncSelect(m_hSocket, SocketNotifyWindow::Get(), kSocketMessage, events) != SOCKET_ERROR;
 }
 
+BOOL CAsyncSocket::PauseAccepting(UINT milliseconds)
+{
+    if (!AsyncSelect(m_events & ~FD_ACCEPT))
+        return FALSE;
+    // Asking for the events again also makes the system report a connection that is
+    // already waiting.
+    if (SetTimer(SocketNotifyWindow::Get(), static_cast<UINT_PTR>(m_hSocket), milliseconds, nullptr) == 0)
+        return AsyncSelect(m_events);
+    return TRUE;
+}
+
 namespace {
 
 BOOL AddressText(const sockaddr_in& address, CString& text, UINT& port)
@@ -220,6 +244,7 @@ void CAsyncSocket::Close()
         return;
     SOCKET s = m_hSocket;
     Detach();
+    KillTimer(SocketNotifyWindow::Get(), static_cast<UINT_PTR>(s));
     // Events of this socket may still wait in the queue. Were its handle closed now, the
     // system could give the value to the next socket it creates, and those events would reach
     // that one (a stale close would end a fresh connection). So the socket gets no further

@@ -28,6 +28,12 @@ public:
     int Send(const void* data, int length, int flags = 0);
     int Receive(void* buffer, int length, int flags = 0);
     BOOL AsyncSelect(long events = AllEvents);
+    // For a listening socket whose accept failed: no accept notification for milliseconds,
+    // then this socket's events again. Windows re-enables the accept notification even
+    // after a failed accept, so a connection that cannot be taken (no descriptors left)
+    // would be retried without pause; Wine never re-enables it after a failure, so without
+    // asking again the socket would accept nothing more.
+    BOOL PauseAccepting(UINT milliseconds);
     BOOL GetPeerName(CString& address, UINT& port) const;
     BOOL GetSockName(CString& address, UINT& port) const;
     void Close();
@@ -49,6 +55,7 @@ private:
     void Detach();
     static void Dispatch(SOCKET s, int event, int error);
     static void ReleaseClosed(DWORD upTo);
+    static void ResumeAccepting(SOCKET s);
 
     long m_events = 0;
 

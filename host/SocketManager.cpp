@@ -46,10 +46,11 @@ bool CSocketManager::AcceptOne(ListenSocket* listener)
 {
     auto* socket = new ControlSocket;
     if (!listener->Accept(*socket)) {
-        // Nobody waiting is no failure: the notification of a connection taken earlier.
-        if (CAsyncSocket::GetLastError() != WSAEWOULDBLOCK)
-            AfxMessageBox("Unable to accept client connect request");
+        int error = CAsyncSocket::GetLastError();
         delete socket;
+        // Nobody waiting is no failure: the notification of a connection taken earlier.
+        if (error != WSAEWOULDBLOCK)
+            ReportAcceptFailure(listener);
         return false;
     }
     // Units go out as they are sent: a unit must not wait for the client to acknowledge the
@@ -62,6 +63,20 @@ bool CSocketManager::AcceptOne(ListenSocket* listener)
     if (CWnd* main = AfxGetApp()->m_pMainWnd)
         main->SendMessage(HostMessage::ConnectionAccepted, reinterpret_cast<WPARAM>(socket));
     return true;
+}
+
+void CSocketManager::ReportAcceptFailure(ListenSocket* listener)
+{
+    // The server goes on listening: the next attempt is taken after a pause, whether or
+    // not anybody answers the box, and a failure that lasts is not retried at full speed.
+    listener->PauseAccepting(kAcceptRetryMs);
+    // One box at a time: the box's own message loop goes on serving the clients, and every
+    // retry that failed while it is open would stack another box on top of it.
+    if (m_reportingAcceptFailure)
+        return;
+    m_reportingAcceptFailure = true;
+    AfxMessageBox("Unable to accept client connect request");
+    m_reportingAcceptFailure = false;
 }
 
 void CSocketManager::Deliver(ControlSocket* socket, int32_t code)

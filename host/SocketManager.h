@@ -41,8 +41,13 @@ public:
 private:
     // Accepts one waiting connection; false when there was none or it failed.
     bool AcceptOne(ListenSocket* listener);
+    void ReportAcceptFailure(ListenSocket* listener);
     void Deliver(ControlSocket* socket, int32_t code);
+
+    // Pause after a failed accept before the next attempt.
+    static const UINT kAcceptRetryMs = 1000;
 
     CPtrArray m_connections;
     ListenSocket m_listener;
+    bool m_reportingAcceptFailure = false;
 };

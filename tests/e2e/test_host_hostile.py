@@ -1,6 +1,7 @@
 """TelvaneHost.exe under Wine with the dial-up line simulator, against hostile and careless
 peers on 127.0.0.1: a thousand connections at once, many closes at the same moment,
-connect/close churn, random bytes, half units, a flood of units, closes during a dial.
+connect/close churn, random bytes, half units, a flood of units, closes during a dial, an
+accept that fails.
 Throughout, a well-behaved peer's ping must be answered, the users of the line must be
 exactly the peers that were granted it, the host's memory must stay bounded apart from
 its status log, and the host must keep running.
@@ -9,6 +10,7 @@ Every loop is bounded in count and in time. Nothing here asserts a speed: the co
 many simultaneous closes is compared with the cost of a tenth as many in the same run.
 """
 import os
+import resource
 import socket
 import struct
 import sys
@@ -125,6 +127,26 @@ class HostHostilePeers(unittest.TestCase):
 
     def log(self):
         return [text for _, text in self.host.status_log("TelvaneHost")]
+
+    def wineserver_pid(self):
+        """The Wine server of this test's prefix: it makes the host's sockets, so its limit of
+        open files is the host's limit of connections."""
+        with open(os.path.join(os.environ["TELVANE_SESSION"], "env")) as f:
+            prefix = [line.split("=", 1)[1].strip().strip("'") for line in f
+                      if line.startswith("export WINEPREFIX=")][0]
+        for pid in os.listdir("/proc"):
+            if not pid.isdigit():
+                continue
+            try:
+                with open("/proc/%s/cmdline" % pid, "rb") as f:
+                    if b"wineserver" not in f.read().split(b"\0")[0]:
+                        continue
+                with open("/proc/%s/environ" % pid, "rb") as f:
+                    if ("WINEPREFIX=" + prefix).encode() in f.read().split(b"\0"):
+                        return int(pid)
+            except OSError:
+                continue
+        self.fail("no Wine server for the prefix " + prefix)
 
     def figure(self, text):
         print("FIGURE " + text, flush=True)
@@ -302,6 +324,37 @@ class HostHostilePeers(unittest.TestCase):
                     % (count, seconds, before, after, (after - before) * 1024.0 / count))
         reader.join(30)
         flooder.close()
+
+    def test_a_failed_accept_is_reported_and_the_host_goes_on_listening(self):
+        # Once an accept had failed, Wine never again told the host of a waiting connection:
+        # every later client timed out in its connect while the open ones were still served.
+        # A failed accept is made for real: the Wine server, which opens the host's sockets,
+        # is held to the descriptors it has open now, so the next accept finds none.
+        server = self.wineserver_pid()
+        limits = resource.prlimit(server, resource.RLIMIT_NOFILE)
+        # A new descriptor takes the lowest free number: held below it, none can be opened.
+        in_use = {int(fd) for fd in os.listdir("/proc/%d/fd" % server)}
+        lowest_free = min(set(range(len(in_use) + 1)) - in_use)
+        resource.prlimit(server, resource.RLIMIT_NOFILE, (lowest_free, limits[1]))
+        try:
+            waiting = t.Peer(self.port)  # the system completes it; the host cannot take it
+            waiting.send(t.PING)
+            self.assertEqual(waiting.silent_for(2.5), [], "a connection was taken without a descriptor")
+            self.assert_served("LineOffLine")
+        finally:
+            resource.prlimit(server, resource.RLIMIT_NOFILE, limits)
+        # Nobody has answered the box, and the waiting client is taken all the same.
+        self.assertEqual(t.names(waiting.receive(2, timeout=20)), ["Ping", "LineOffLine"])
+        fresh = t.Peer(self.port)
+        fresh.send(t.PING)
+        self.assertEqual(t.names(fresh.receive(2, timeout=20)), ["Ping", "LineOffLine"])
+        # The attempts that failed during the pause showed one box, not one each.
+        self.assertEqual(t.winctl("wait", "TelvaneHost", 10000)[0], 0, "no message box")
+        self.assertIn("Unable to accept client connect request", t.dialog_texts("TelvaneHost").all)
+        t.winctl("press", "TelvaneHost", 1)
+        self.assertEqual(t.winctl("gone", "TelvaneHost", 3000)[0], 0, "a second box was left open")
+        for peer in (waiting, fresh):
+            peer.close()
 
     def test_closes_in_the_middle_of_a_dial(self):
         requester = t.Peer(self.port)
