@@ -161,8 +161,17 @@ BOOL CAsyncSocket::Listen(int backlog)
 BOOL CAsyncSocket::Accept(CAsyncSocket& connected)
 {
     SOCKET s = accept(m_hSocket, nullptr, nullptr);
-    if (s == INVALID_SOCKET)
+    if (s == INVALID_SOCKET) {
+        // Windows reports the next waiting connection after every accept call; Wine only
+        // after one that succeeded. A notification can be queued for a connection that is
+        // taken before it comes out, and its accept finds nobody waiting: under Wine it would
+        // be the last notification this socket ever got. Asking for the events again, as
+        // after any failure, gives the Windows behaviour back.
+        int error = WSAGetLastError();
+        AsyncSelect(m_events);
+        WSASetLastError(error);
         return FALSE;
+    }
     return connected.Attach(s, m_events);
 }
 

@@ -29,10 +29,8 @@ public:
     int Receive(void* buffer, int length, int flags = 0);
     BOOL AsyncSelect(long events = AllEvents);
     // For a listening socket whose accept failed: no accept notification for milliseconds,
-    // then this socket's events again. Windows re-enables the accept notification even
-    // after a failed accept, so a connection that cannot be taken (no descriptors left)
-    // would be retried without pause; Wine never re-enables it after a failure, so without
-    // asking again the socket would accept nothing more.
+    // then this socket's events again. A failed accept re-enables the notification, so a
+    // connection that cannot be taken (no descriptors left) would be retried without pause.
     BOOL PauseAccepting(UINT milliseconds);
     BOOL GetPeerName(CString& address, UINT& port) const;
     BOOL GetSockName(CString& address, UINT& port) const;
