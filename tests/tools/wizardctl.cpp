@@ -21,6 +21,9 @@
 //                                        then on the commands act on that window's program
 //   lock <path>                          open the file without sharing and keep it open, as a
 //                                        program with a window does (see holdFiles)
+//   inject <dll path>                    load the library into the running program, as a thread
+//                                        of its own would; for callfail.dll, which sets the event
+//                                        "callfail <process id>" once it has done its work
 //   exit <ms>                            wait for the program to end: "ok <exit code>"
 //   quit                                 end wizardctl (the program is terminated if still running)
 // Text fields use \n for a line break, \r for CR and \t for a tab.
@@ -279,6 +282,40 @@ void startFileHolder()
     CloseHandle(ready);
 }
 
+// Writes the path into the program and has a thread there call LoadLibraryA on it. Wine puts
+// kernel32 at the same address in every process of one kind, so our LoadLibraryA is its too.
+void injectLibrary(const std::string& path)
+{
+    if (program.hProcess == nullptr) {
+        reply("fail no program");
+        return;
+    }
+    char eventName[64];
+    std::snprintf(eventName, sizeof eventName, "callfail %lu", program.dwProcessId);
+    HANDLE done = CreateEventA(nullptr, TRUE, FALSE, eventName);
+    void* remote = VirtualAllocEx(program.hProcess, nullptr, path.size() + 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    HANDLE loader = nullptr;
+    if (remote != nullptr && WriteProcessMemory(program.hProcess, remote, path.c_str(), path.size() + 1, nullptr)) {
+        auto loadLibrary = reinterpret_cast<LPTHREAD_START_ROUTINE>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32.dll"), "LoadLibraryA")));
+        loader = CreateRemoteThread(program.hProcess, nullptr, 0, loadLibrary, remote, 0, nullptr);
+    }
+    // The path is freed again once nothing can read it any more.
+    bool pathInUse = false;
+    if (loader == nullptr) {
+        std::printf("fail inject %lu\n", GetLastError());
+        std::fflush(stdout);
+    } else {
+        pathInUse = WaitForSingleObject(loader, 10000) != WAIT_OBJECT_0;
+        CloseHandle(loader);
+        reply(WaitForSingleObject(done, 10000) == WAIT_OBJECT_0 ? "ok" : "fail not loaded");
+    }
+    if (remote != nullptr && !pathInUse)
+        VirtualFreeEx(program.hProcess, remote, 0, MEM_RELEASE);
+    if (done != nullptr)
+        CloseHandle(done);
+}
+
 void handle(const std::vector<std::string>& f)
 {
     const std::string& command = f[0];
@@ -314,6 +351,8 @@ void handle(const std::vector<std::string>& f)
         startFileHolder();
         HANDLE file = CreateFileA(f[1].c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
         reply(file != INVALID_HANDLE_VALUE ? "ok" : "fail open");
+    } else if (command == "inject" && f.size() >= 2) {
+        injectLibrary(f[1]);
     } else if (command == "exit") {
         DWORD code = 0;
         if (program.hProcess == nullptr || WaitForSingleObject(program.hProcess, number(1)) != WAIT_OBJECT_0) {

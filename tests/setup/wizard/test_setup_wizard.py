@@ -654,6 +654,52 @@ class BadInput(WizardTest):
                 self.assertEqual([c for c, _ in w.windows()], [])
 
 
+class FailuresInsideCallbacks(WizardTest):
+    """Failures that start in a window procedure or a page handler, where the system called
+    setup.exe, reach the one failure box and exit code -1. callfail.dll, loaded into the running
+    setup.exe, makes the call fail as a machine out of resources would."""
+
+    ALL_PAGES = ("LanguageDialog", "WelcomeDialog", "LicenseDialog", "ReadmeDialog", "UserInfoDialog",
+                 "TargetDirectoryDialog", "ProgramGroupDialog", "StartDialog", "FinishDialog")
+
+    def only(self, *pages):
+        return {name: ("Y" if name in pages else "N") for name in self.ALL_PAGES}
+
+    def test_failed_calls_end_with_the_failure_box(self):
+        self.addCleanup(reg, "delete", USER_DATA, "/f")
+        cases = [
+            # (what fails, where the run waits for it, button pressed then, options, box caption
+            # and text)
+            ("splash window class, while the main window is created", "REINSTALL_DIALOG", 1060,
+             dict(dialogs={"SplashWindow": "Y"}, setup_info={"EnableUninstaller": "Y"},
+                  sections={"SPLASH_WINDOW": {"Bitmap_Pathname": "%SetupDir%\\splash.bmp"}},
+                  files={"splash.bmp": bmp(40, 30, (0, 255, 0))}),
+             "Exception", "RegisterClassEx, Error 8"),
+            ("folder browser", "TARGET_DIRECTORY_DIALOG", 1006,
+             dict(args=["-i"], dialogs=self.only("TargetDirectoryDialog")),
+             "Exception", "SHGetDesktopFolder failed, Error 8"),
+            ("install thread", "START_DIALOG", 1003, dict(dialogs=self.only("StartDialog")),
+             "Exception", "Unknown"),
+        ]
+        for name, section, button, options, box_caption, box_text in cases:
+            with self.subTest(failing=name):
+                if section == "REINSTALL_DIALOG":
+                    self.assertTrue(reg("add", USER_DATA, "/v", "AppDir", "/d", "C:\\Probe Earlier", "/f"))
+                pkg, w = self.run_wizard(**options)
+                title, _ = self.check_page(w, section)
+                w.lines("inject", windows_path(os.path.join(BIN, "callfail.dll")))
+                w.press(title, button)
+                box = w.page(box_caption)
+                self.assertEqual(box.text(0xFFFF), box_text)
+                screenshot("failure-box-" + section.split("_")[0].lower())
+                w.press(box_caption, 1)
+                self.assertEqual(w.exit_code(), -1)
+                self.assertEqual(w.windows(), [])
+                # Nothing was installed, and no setup.log names what was not.
+                self.assertFalse(os.path.exists(unix_path("C:\\Probe Dir")))
+                reg("delete", USER_DATA, "/f")
+
+
 def wine_programs(prefix, marker):
     """Command lines of the running Wine programs of prefix that mention marker."""
     found = []
