@@ -67,6 +67,23 @@ private:
     HKEY m_key = nullptr;
 };
 
+// Windows NT restarts only for a process whose shutdown privilege is switched on; the user
+// holds it, but it starts switched off. Windows 95, 98 and ME have no privileges.
+void enableShutdownPrivilege()
+{
+    if (!WindowsVersion::query().isNT())
+        return;
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+        return;
+    TOKEN_PRIVILEGES privileges = {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    if (LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &privileges.Privileges[0].Luid))
+        AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
+    CloseHandle(token);
+}
+
 bool startProcess(const std::string& commandLine, const std::string& folder)
 {
     std::string line = commandLine;
@@ -308,6 +325,8 @@ void SetupWindow::runApplicationAndClose()
 void SetupWindow::close()
 {
     if (rebootRequired) {
+        // Switched on before the question, so that Yes is not refused on Windows NT.
+        enableShutdownPrivilege();
         int answer = MessageBoxA(m_window, m_context.message(11).c_str(), m_context.message(10).c_str(),
                                  MB_YESNO | MB_ICONQUESTION);
         if (answer == IDYES)

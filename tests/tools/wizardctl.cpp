@@ -24,6 +24,8 @@
 //   inject <dll path>                    load the library into the running program, as a thread
 //                                        of its own would; for callfail.dll, which sets the event
 //                                        "callfail <process id>" once it has done its work
+//   privilege <name>                     "ok enabled", "ok disabled" or "ok absent": that
+//                                        privilege in the program's access token
 //   exit <ms>                            wait for the program to end: "ok <exit code>"
 //   quit                                 end wizardctl (the program is terminated if still running)
 // Text fields use \n for a line break, \r for CR and \t for a tab.
@@ -316,6 +318,31 @@ void injectLibrary(const std::string& path)
         CloseHandle(done);
 }
 
+void reportPrivilege(const std::string& name)
+{
+    HANDLE token = nullptr;
+    LUID wanted = {};
+    if (program.hProcess == nullptr || !OpenProcessToken(program.hProcess, TOKEN_QUERY, &token)) {
+        reply("fail no token");
+        return;
+    }
+    std::vector<BYTE> buffer(4096);
+    DWORD size = 0;
+    const char* state = nullptr;
+    if (LookupPrivilegeValueA(nullptr, name.c_str(), &wanted) &&
+        GetTokenInformation(token, TokenPrivileges, buffer.data(), static_cast<DWORD>(buffer.size()), &size)) {
+        auto* privileges = reinterpret_cast<TOKEN_PRIVILEGES*>(buffer.data());
+        state = "ok absent";
+        for (DWORD i = 0; i < privileges->PrivilegeCount; ++i) {
+            const LUID_AND_ATTRIBUTES& held = privileges->Privileges[i];
+            if (held.Luid.LowPart == wanted.LowPart && held.Luid.HighPart == wanted.HighPart)
+                state = (held.Attributes & SE_PRIVILEGE_ENABLED) != 0 ? "ok enabled" : "ok disabled";
+        }
+    }
+    CloseHandle(token);
+    reply(state != nullptr ? state : "fail unreadable");
+}
+
 void handle(const std::vector<std::string>& f)
 {
     const std::string& command = f[0];
@@ -353,6 +380,8 @@ void handle(const std::vector<std::string>& f)
         reply(file != INVALID_HANDLE_VALUE ? "ok" : "fail open");
     } else if (command == "inject" && f.size() >= 2) {
         injectLibrary(f[1]);
+    } else if (command == "privilege" && f.size() >= 2) {
+        reportPrivilege(f[1]);
     } else if (command == "exit") {
         DWORD code = 0;
         if (program.hProcess == nullptr || WaitForSingleObject(program.hProcess, number(1)) != WAIT_OBJECT_0) {

@@ -749,12 +749,30 @@ class RestartQuestion(WizardTest):
         return pkg, w, locked
 
     def test_locked_file_ends_with_the_restart_question_answered_no(self):
-        pkg, w, locked = self.reach_restart_question()
-        screenshot("restart-question")
-        w.press("E restart caption", 7)
-        self.assertEqual(w.exit_code(), 0)
-        with open(locked, "rb") as still:
-            self.assertEqual(still.read(), b"old library\r\n")
+        # Windows NT restarts only for a program whose shutdown privilege is switched on, so
+        # setup switches it on before it asks; Windows 98 has no privileges to switch.
+        windows = os.path.join(DRIVE_C, "windows")
+
+        def wininit():
+            return [os.path.join(windows, n) for n in os.listdir(windows) if n.lower() == "wininit.ini"]
+
+        self.addCleanup(set_windows_version, None)
+        for version, privilege in (("winxp", "enabled"), ("win98", "disabled")):
+            with self.subTest(windows=version):
+                set_windows_version(version)
+                had_wininit = wininit()
+                pkg, w, locked = self.reach_restart_question()
+                self.assertEqual(w.lines("privilege", "SeShutdownPrivilege")[-1], "ok " + privilege)
+                if version == "winxp":
+                    screenshot("restart-question")
+                w.press("E restart caption", 7)
+                self.assertEqual(w.exit_code(), 0)
+                with open(locked, "rb") as still:
+                    self.assertEqual(still.read(), b"old library\r\n")
+                if not had_wininit:
+                    # Windows 98's replacement waits in WinInit.Ini; no later run restarts this prefix.
+                    for path in wininit():
+                        remove(path)
 
     def test_yes_restarts_a_prefix_of_its_own(self):
         # A restart ends every program of its prefix, so this run has a prefix of its own.
