@@ -58,6 +58,10 @@ def show_page(run, wizard, name, caption):
 
 def walk_wizard(run):
     run.step("Running setup.exe through its wizard on the virtual display (wizardctl), in German")
+    # The virtual display has no window manager to give windows their title bars or to maximize
+    # the background window; Wine does both itself for windows it does not hand to one.
+    wizard_driver.unmanaged_windows(True)
+    run.note("setup.exe and uninstall.exe draw their own window frames (no window manager)")
     wizard = Wizard(PackageFolder(run.package))
     finished = False
     try:
