@@ -569,7 +569,12 @@ class BackgroundAndSplash(WizardTest):
                                  sections={"SPLASH_WINDOW": {"Bitmap_Pathname": "%SetupDir%\\splash.bmp"}},
                                  files={"splash.bmp": bmp(400, 300, (0, 200, 0))})
         w.lines("waitclass", "OrvikSetupSplash", 30000)
-        shot = screenshot("splash")
+        # Visible comes a moment before painted; the splash stays for 2 s. At most 6 looks.
+        for _ in range(6):
+            shot = screenshot("splash")
+            if near(pixel(shot, 512, 384), (0, 200, 0)):
+                break
+            time.sleep(0.2)
         self.assertTrue(near(pixel(shot, 512, 384), (0, 200, 0)), pixel(shot, 512, 384))
         # A client area of 400 x 300, centred on the 1024 x 768 screen.
         self.assertTrue(near(pixel(shot, 512 - 195, 384 - 145), (0, 200, 0)))
