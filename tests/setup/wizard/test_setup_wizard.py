@@ -60,6 +60,15 @@ def wait_for_gone(path, seconds=30):
     return False
 
 
+PAGES = ("LanguageDialog", "WelcomeDialog", "LicenseDialog", "ReadmeDialog", "UserInfoDialog",
+         "TargetDirectoryDialog", "ProgramGroupDialog", "StartDialog", "FinishDialog")
+
+
+def only_pages(*names):
+    """The DIALOGS settings that show the pages named and no other."""
+    return {name: ("Y" if name in names else "N") for name in PAGES}
+
+
 def wait_for_file(path, seconds=30):
     # Bounded: at most seconds / 0.2 looks.
     for _ in range(int(seconds / 0.2)):
@@ -402,9 +411,7 @@ class SystemRequirements(WizardTest):
 
     def test_each_windows_with_abort_on_and_off(self):
         # User Information alone: its Back ends the wizard at once.
-        user_info_only = {name: "N" for name in ("LanguageDialog", "LicenseDialog", "ReadmeDialog", "WelcomeDialog",
-                                                "TargetDirectoryDialog", "ProgramGroupDialog", "StartDialog",
-                                                "FinishDialog")}
+        user_info_only = only_pages("UserInfoDialog")
         for version, key, name in self.NAMES:
             for abort in ("Y", "N"):
                 with self.subTest(version=version, abort=abort):
@@ -438,13 +445,10 @@ class SystemRequirements(WizardTest):
 
 class FlowAndCancel(WizardTest):
     def test_page_plans(self):
-        only = lambda *names: {n: ("Y" if n in names else "N") for n in (  # noqa: E731
-            "LanguageDialog", "WelcomeDialog", "LicenseDialog", "ReadmeDialog", "UserInfoDialog",
-            "TargetDirectoryDialog", "ProgramGroupDialog", "StartDialog", "FinishDialog")}
         cases = [
             # (pages enabled, arguments, pages expected in order, installed, application run)
-            (only("FinishDialog"), [], ["PROCESS_DIALOG", "FINISH_DIALOG"], True, True),
-            (only("WelcomeDialog", "FinishDialog"), ["-i"], ["WELCOME_DIALOG", "FINISH_DIALOG"], False, False),
+            (only_pages("FinishDialog"), [], ["PROCESS_DIALOG", "FINISH_DIALOG"], True, True),
+            (only_pages("WelcomeDialog", "FinishDialog"), ["-i"], ["WELCOME_DIALOG", "FINISH_DIALOG"], False, False),
         ]
         for dialogs, args, pages, installed, ran in cases:
             with self.subTest(dialogs=dialogs, args=args):
@@ -510,9 +514,7 @@ class FlowAndCancel(WizardTest):
     def test_cancel_on_the_process_page(self):
         for answer in ("resume", "exit"):
             with self.subTest(answer=answer):
-                pkg, w = self.run_wizard(dialogs={n: "N" for n in (
-                    "LanguageDialog", "WelcomeDialog", "LicenseDialog", "ReadmeDialog", "UserInfoDialog",
-                    "TargetDirectoryDialog", "ProgramGroupDialog", "StartDialog")}, sections=SLOW_AFTER_INSTALL)
+                pkg, w = self.run_wizard(dialogs=only_pages("FinishDialog"), sections=SLOW_AFTER_INSTALL)
                 title, _ = self.check_page(w, "PROCESS_DIALOG")
                 w.press(title, 2)
                 exit_title = caption("E", "EXIT_SETUP_DIALOG")
@@ -664,12 +666,6 @@ class FailuresInsideCallbacks(WizardTest):
     setup.exe, reach the one failure box and exit code -1. callfail.dll, loaded into the running
     setup.exe, makes the call fail as a machine out of resources would."""
 
-    ALL_PAGES = ("LanguageDialog", "WelcomeDialog", "LicenseDialog", "ReadmeDialog", "UserInfoDialog",
-                 "TargetDirectoryDialog", "ProgramGroupDialog", "StartDialog", "FinishDialog")
-
-    def only(self, *pages):
-        return {name: ("Y" if name in pages else "N") for name in self.ALL_PAGES}
-
     def test_failed_calls_end_with_the_failure_box(self):
         self.addCleanup(reg, "delete", USER_DATA, "/f")
         cases = [
@@ -681,9 +677,9 @@ class FailuresInsideCallbacks(WizardTest):
                   files={"splash.bmp": bmp(40, 30, (0, 255, 0))}),
              "Exception", "RegisterClassEx, Error 8"),
             ("folder browser", "TARGET_DIRECTORY_DIALOG", 1006,
-             dict(args=["-i"], dialogs=self.only("TargetDirectoryDialog")),
+             dict(args=["-i"], dialogs=only_pages("TargetDirectoryDialog")),
              "Exception", "SHGetDesktopFolder failed, Error 8"),
-            ("install thread", "START_DIALOG", 1003, dict(dialogs=self.only("StartDialog")),
+            ("install thread", "START_DIALOG", 1003, dict(dialogs=only_pages("StartDialog")),
              "Exception", "Unknown"),
         ]
         for name, section, button, options, box_caption, box_text in cases:
@@ -700,7 +696,7 @@ class FailuresInsideCallbacks(WizardTest):
                 w.press(box_caption, 1)
                 self.assertEqual(w.exit_code(), -1)
                 self.assertEqual(w.windows(), [])
-                # Nothing was installed, and no setup.log names what was not.
+                # Nothing was installed.
                 self.assertFalse(os.path.exists(unix_path("C:\\Probe Dir")))
                 reg("delete", USER_DATA, "/f")
 
@@ -741,9 +737,8 @@ class RestartQuestion(WizardTest):
             os.utime(locked, (946684800, 946684800))
 
         # The file is locked by wizardctl itself, from before the installation starts until the end.
-        pkg, w = self.run_wizard(self.APP_DIR, dialogs={n: "N" for n in (
-            "LanguageDialog", "WelcomeDialog", "LicenseDialog", "ReadmeDialog", "UserInfoDialog",
-            "TargetDirectoryDialog", "ProgramGroupDialog")}, sections=records, prepare=prepare, prefix=prefix)
+        pkg, w = self.run_wizard(self.APP_DIR, dialogs=only_pages("StartDialog", "FinishDialog"), sections=records,
+                                 prepare=prepare, prefix=prefix)
         title, _ = self.check_page(w, "START_DIALOG")
         w.lines("lock", self.APP_DIR + "\\locked.dll")
         w.press(title, 1003)
