@@ -60,15 +60,6 @@ def wait_for_gone(path, seconds=30):
     return False
 
 
-PAGES = ("LanguageDialog", "WelcomeDialog", "LicenseDialog", "ReadmeDialog", "UserInfoDialog",
-         "TargetDirectoryDialog", "ProgramGroupDialog", "StartDialog", "FinishDialog")
-
-
-def only_pages(*names):
-    """The DIALOGS settings that show the pages named and no other."""
-    return {name: ("Y" if name in names else "N") for name in PAGES}
-
-
 def wait_for_file(path, seconds=30):
     # Bounded: at most seconds / 0.2 looks.
     for _ in range(int(seconds / 0.2)):
@@ -76,6 +67,15 @@ def wait_for_file(path, seconds=30):
             return True
         time.sleep(0.2)
     return False
+
+
+PAGES = ("LanguageDialog", "WelcomeDialog", "LicenseDialog", "ReadmeDialog", "UserInfoDialog",
+         "TargetDirectoryDialog", "ProgramGroupDialog", "StartDialog", "FinishDialog")
+
+
+def only_pages(*names):
+    """The DIALOGS settings that show the pages named and no other."""
+    return {name: ("Y" if name in names else "N") for name in PAGES}
 
 
 class WizardTest(unittest.TestCase):
