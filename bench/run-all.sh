@@ -41,6 +41,7 @@ run() {
 run host_startup "${extra[@]}"
 run host_ping "${extra[@]}"
 run host_fanout "${extra[@]}"
+run host_closes
 # At most 60 s a run, so the three runs of each server stay within a few minutes.
 run host_throughput "${extra[@]}" --limit 60
 run setup_script "${extra[@]}"

@@ -153,27 +153,14 @@ class HostHostilePeers(unittest.TestCase):
 
     # The cases.
 
-    def close_all_then_ping(self, count):
-        """Seconds from the moment count served peers close together until the host answers
-        the watcher's ping."""
-        peers = open_peers(self.port, count)
-        time.sleep(0.3)
-        start = time.monotonic()
+    def test_six_hundred_closes_at_once_leave_the_host_serving(self):
+        # Each close used to take every queued socket event out of the queue and post the
+        # others back; what that cost is measured in bench/host_closes.py. Here: after the
+        # closes the host serves again, with the line off.
+        peers = open_peers(self.port, 600)
         for peer in peers:
             peer.close()
         self.assert_served("LineOffLine", timeout=300)
-        return time.monotonic() - start
-
-    def test_simultaneous_closes_cost_in_proportion_to_their_number(self):
-        # Each close used to take every queued socket event out of the queue and post the
-        # others back, so n closes at once cost n times the queue: ten times the closes took
-        # sixty to a hundred times as long. A cost linear in the closes gives at most ten
-        # times (a fixed part only lowers the ratio); the slowest of three small runs is the
-        # measure, so a stray fast one cannot inflate it.
-        small = max(self.close_all_then_ping(60) for _ in range(3))
-        large = self.close_all_then_ping(600)
-        self.figure("simultaneous closes: 60 in %.3f s, 600 in %.3f s (ratio %.1f)" % (small, large, large / small))
-        self.assertLess(large / small, 30, "600 closes at once cost %.2f s, 60 cost %.3f s" % (large, small))
 
     def test_a_thousand_connections_at_once_with_users_then_all_closed_together(self):
         before = self.rss_kb()
