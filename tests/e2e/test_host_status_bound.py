@@ -103,6 +103,7 @@ class HostStatusBound(t.RunningHost):
         finally:
             t.winctl("press", "Status", 1)
             self.assertEqual(t.winctl("gone", "Status", 10000)[0], 0, "the Status dialog stayed open")
+        print("first row: %r" % (rows[:1],))
         self.assertEqual(len(rows), KEPT + 1)
         self.assertEqual(rows[0], (KIND_EVENT, "%d earlier entries were dropped" % (len(logged) - KEPT)))
         self.assertEqual(rows[1:], logged[-KEPT:])
