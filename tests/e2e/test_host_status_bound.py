@@ -24,6 +24,8 @@ PINGS_PER_ROUND = 100000
 # Pings go out in batches, one batch ahead of the answers read: the answers to two batches
 # (16 KB) stay within the socket buffers, so the host never finds its send buffer full.
 BATCH = 1000
+# A round took 20 to 35 s on a busy 2-core machine.
+ROUND_SECONDS = 300
 MB = 1024 * 1024
 
 
@@ -60,7 +62,9 @@ class HostStatusBound(t.RunningHost):
     def ping_round(self, peer):
         """PINGS_PER_ROUND pings on the peer's connection, every answer checked, in order."""
         owed = []
+        deadline = time.monotonic() + ROUND_SECONDS
         for number in range(PINGS_PER_ROUND // BATCH):
+            self.assertLess(time.monotonic(), deadline, "%d pings took over %d s" % (number * BATCH, ROUND_SECONDS))
             units, answers = self.batch(BATCH)
             peer.send(*units)
             if owed:
