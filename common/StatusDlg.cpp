@@ -13,9 +13,8 @@ BOOL CStatusDlg::OnInitDialog()
     m_list.Attach(GetDlgItem(m_layout.listId));
     m_list.SetSmallImageList(m_images);
     m_list.InsertColumn(0, "Status", LVCFMT_LEFT, m_list.ClientWidth() - m_layout.widthMargin);
-    for (int i = 0; i < m_log.GetSize(); ++i) {
-        const CStatusEntry* entry = m_log.GetAt(i);
-        m_list.InsertItem(i, entry->m_text, static_cast<int>(entry->m_kind));
-    }
+    const CStatusLogEntries& entries = m_log.Entries();
+    for (int row = 0; row < entries.GetRowCount(); ++row)
+        m_list.InsertItem(row, entries.GetRowText(row), static_cast<int>(entries.GetRowKind(row)));
     return TRUE;
 }

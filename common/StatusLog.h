@@ -1,19 +1,15 @@
-// A program's status log: every entry in logging order, kept for the life of the process.
+// A program's status log: its newest entries in logging order, kept for the life of the process.
 #pragma once
 
-#include "PtrArray.h"
-#include "StatusEntry.h"
+#include "StatusLogEntries.h"
 
 class CStatusLog {
 public:
-    ~CStatusLog() { Clear(); }
-
     void Add(StatusKind kind, const CString& text);
-    void Clear();
+    void Clear() { m_entries.Clear(); }
 
-    int GetSize() const { return m_entries.GetSize(); }
-    const CStatusEntry* GetAt(int index) const { return static_cast<const CStatusEntry*>(m_entries.GetAt(index)); }
+    const CStatusLogEntries& Entries() const { return m_entries; }
 
 private:
-    CPtrArray m_entries; // CStatusEntry*, owned
+    CStatusLogEntries m_entries;
 };

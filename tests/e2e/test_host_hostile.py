@@ -281,8 +281,8 @@ class HostHostilePeers(unittest.TestCase):
         flooder.close()
 
     def test_status_log_growth_under_a_flood_of_pings(self):
-        # The status log keeps every line for the life of the process; this measures what a
-        # flood of requests costs in memory, for the reliability notes.
+        # The status log keeps its newest 10,000 lines; this measures what a flood of requests
+        # costs in memory, for the reliability notes.
         count = 10000
         flooder = t.Peer(self.port, timeout=120)
         drained = []
