@@ -186,9 +186,8 @@ class HostClosing(unittest.TestCase):
         self.assertEqual(conn.receive(1), [t.PING])
         conn.send(t.PING, t.LINE_ON_LINE, t.LINE_PHONE_IN_USE)
         conn.close()
-        started = time.monotonic()
-        conn = self.host.accept(timeout=5)
-        self.assertLess(time.monotonic() - started, 3.0, "the reconnection waited for the timer")
+        # At once: the retry timer would take 5 s; only the wait for the connection is bounded.
+        conn = self.host.accept(timeout=3)
         self.assertEqual(conn.receive(1), [t.PING])
         self.client.wait_log("Proxy server closed the connection")
         texts = self.client.texts()
@@ -243,10 +242,8 @@ class WithoutHost(unittest.TestCase):
         self.assertEqual(self.client.log(), [(2, "Unable to locate proxy server")])
         host = ScriptedHost(port)
         try:
-            listening = time.monotonic()
-            conn = host.accept(timeout=8)
-            waited = time.monotonic() - listening
-            self.assertLess(waited, 5.8, "no retry within 5 s")
+            # The next retry comes within its 5 s; only the wait for it is bounded.
+            conn = host.accept(timeout=5.8)
             self.assertEqual(conn.receive(1), [t.PING])
             self.assertGreater(time.monotonic() - first, 5.0)
             self.client.wait_log("Connected to remote socket. Sending Ping message")
