@@ -7,8 +7,8 @@ set -u
 top=$(cd "$(dirname "$0")/.." && pwd)
 format=${1:-${CLANG_FORMAT:-clang-format}}
 if ! command -v "$format" >/dev/null 2>&1; then
-    echo "check-format: $format not found" >&2
-    exit 77 # skipped, not failed: the machine lacks the tool
+    echo "check-format: $format not found; scripts/install-deps.sh installs it (Debian package clang-format)" >&2
+    exit 2
 fi
 cd "$top" || exit 2
 files=()

@@ -4,7 +4,6 @@ answers, a host that closes every connection at once. The client must keep its t
 state right and keep its reconnect cycle going. Every loop is bounded in count and time.
 """
 import os
-import struct
 import sys
 import time
 import unittest
@@ -25,16 +24,9 @@ LINE_CODES = {
 
 
 def harmless_random_bytes(count):
-    """Random bytes in which no four consecutive bytes, at any offset, are a code the client
-    acts on (a VoiceLineRequest would open a system-modal box)."""
-    data = bytearray(os.urandom(count))
-    for _ in range(100):
-        hits = [i for i in range(len(data) - 3) if struct.unpack_from("<i", data, i)[0] in HOST_CODES]
-        if not hits:
-            return bytes(data)
-        for i in hits:
-            data[i] ^= 0x80
-    raise AssertionError("could not draw harmless random bytes")
+    """Random bytes that spell no code the client acts on (a VoiceLineRequest would open a
+    system-modal box)."""
+    return t.harmless_random_bytes(count, HOST_CODES)
 
 
 class AgainstHostileHost(ClientOnScriptedHost):

@@ -75,8 +75,9 @@ class WithScriptedHost(ClientOnScriptedHost):
         self.client.command(ID_CONNECT)
         self.assertEqual(self.conn.receive(1), [t.CONNECT_REQUEST])
         self.client.wait_log("Sent connect request to proxy server")
-        time.sleep(2.8)
-        steps = self.client.tray()[start:]
+        # A step each 500 ms: five of them come within 2.5 s; only the wait for them is bounded.
+        steps = t.wait_until(lambda: (lambda steps: steps if len(steps) >= 5 else None)(self.client.tray()[start:]),
+                             10, what="five steps of the animation")
         self.assertEqual(steps[0], (OFF_LINE, "OnLine", "Off-line"))
         self.assertGreaterEqual(len(steps), 5, steps)  # a step each 500 ms
         self.assert_cycles([p for p, _, _ in steps])
@@ -89,10 +90,8 @@ class WithScriptedHost(ClientOnScriptedHost):
         self.assertEqual(t.names(self.conn.receive(1)), ["Ping"])
         self.client.wait_log("Proxy server closed the connection")
         lost = len(self.client.tray())
-        time.sleep(1.6)
-        after = self.client.tray()
-        self.assertGreater(len(after), lost, "the animation stopped with the connection")
-        self.assertIn((NO_HOST, "NoHost", "Cannot locate server"), after[start:])
+        t.wait_until(lambda: len(self.client.tray()) > lost, 10, what="the animation to go on after the loss")
+        self.assertIn((NO_HOST, "NoHost", "Cannot locate server"), self.client.tray()[start:])
 
         # A phone-in-use report stops it and shows the phone.
         self.conn.send(t.LINE_PHONE_IN_USE)
@@ -187,9 +186,8 @@ class HostClosing(unittest.TestCase):
         self.assertEqual(conn.receive(1), [t.PING])
         conn.send(t.PING, t.LINE_ON_LINE, t.LINE_PHONE_IN_USE)
         conn.close()
-        started = time.monotonic()
-        conn = self.host.accept(timeout=5)
-        self.assertLess(time.monotonic() - started, 3.0, "the reconnection waited for the timer")
+        # At once: the retry timer would take 5 s; only the wait for the connection is bounded.
+        conn = self.host.accept(timeout=3)
         self.assertEqual(conn.receive(1), [t.PING])
         self.client.wait_log("Proxy server closed the connection")
         texts = self.client.texts()
@@ -244,10 +242,8 @@ class WithoutHost(unittest.TestCase):
         self.assertEqual(self.client.log(), [(2, "Unable to locate proxy server")])
         host = ScriptedHost(port)
         try:
-            listening = time.monotonic()
-            conn = host.accept(timeout=8)
-            waited = time.monotonic() - listening
-            self.assertLess(waited, 5.8, "no retry within 5 s")
+            # The next retry comes within its 5 s; only the wait for it is bounded.
+            conn = host.accept(timeout=5.8)
             self.assertEqual(conn.receive(1), [t.PING])
             self.assertGreater(time.monotonic() - first, 5.0)
             self.client.wait_log("Connected to remote socket. Sending Ping message")

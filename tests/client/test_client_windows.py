@@ -2,7 +2,6 @@
 would (tests/tools/winctl.cpp), with screenshots kept as test artifacts."""
 import os
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -28,12 +27,17 @@ class ClientDialogs(unittest.TestCase):
 
     def open_dialog(self, command, caption):
         self.client.command(command)
-        self.assertEqual(t.winctl("wait", caption, 10000)[0], 0, "no window %r" % caption)
+        t.wait_dialog(caption)
         return t.dialog_texts(caption)
 
     def close_dialog(self, caption, button=1):
-        t.winctl("press", caption, button)
-        self.assertEqual(t.winctl("gone", caption, 10000)[0], 0, "%r stayed open" % caption)
+        t.close_dialog(caption, button)
+
+    def after_the_handler(self):
+        """Returns once the client has run its handlers to the end: a command posted now is
+        handled only after them, and its About box is then waited for and closed."""
+        self.open_dialog(ID_APP_ABOUT, "About Telvane Client")
+        self.close_dialog("About Telvane Client")
 
     def test_about_and_status(self):
         texts = self.open_dialog(ID_APP_ABOUT, "About Telvane Client")
@@ -56,7 +60,7 @@ class ClientDialogs(unittest.TestCase):
         t.screenshot("client-configuration")
         self.close_dialog("Configuration")
         # The dialog's window goes before its handler has run to the end.
-        time.sleep(2.0)
+        self.after_the_handler()
         self.assertIsNone(t.reg_query(CLIENT_KEY + r"\Host", "Address"))
         self.assertIsNone(t.reg_query(CLIENT_KEY + r"\Host", "Port"))
 
@@ -66,11 +70,7 @@ class ClientDialogs(unittest.TestCase):
                 t.winctl("type", "Configuration", 1003, "a..b")
                 t.winctl("type", "Configuration", 1004, "abc")
                 self.close_dialog("Configuration", button)
-                if address is None:
-                    time.sleep(2.0)
-                else:
-                    t.wait_until(lambda: t.reg_query(CLIENT_KEY + r"\Host", "Address") is not None, 10,
-                                 what="the address to be stored")
+                self.after_the_handler()
                 self.assertEqual(t.reg_query(CLIENT_KEY + r"\Host", "Address"), address)
                 self.assertEqual(t.reg_query(CLIENT_KEY + r"\Host", "Port"), port)
         # The dialog shows the stored values the next time.

@@ -9,9 +9,15 @@ import shutil
 import socket
 import struct
 import subprocess
+import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from testlib import harmless_random_bytes, wait_until  # noqa: E402,F401
+from testlib import windows_path as unix_to_wine_path  # noqa: E402,F401
+import testlib  # noqa: E402
 
 WINE_RUN = os.environ.get("TELVANE_WINE_RUN", "")
 BIN = os.environ.get("TELVANE_BIN", "")
@@ -90,20 +96,6 @@ def free_port():
     with socket.socket() as s:
         s.bind((LOOPBACK, 0))
         return s.getsockname()[1]
-
-
-def wait_until(predicate, timeout, interval=0.1, what="condition"):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = predicate()
-        if value:
-            return value
-        time.sleep(interval)
-    raise AssertionError("timed out after %.1f s waiting for %s" % (timeout, what))
-
-
-def unix_to_wine_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 class Program:
@@ -312,8 +304,39 @@ class RunningHost(unittest.TestCase):
 
 def winctl(*args, timeout=30):
     """Runs the window-driving tool (tests/tools/winctl.cpp); returns (exit code, stdout)."""
-    result = wine(os.path.join(BIN, "winctl.exe"), *[str(a) for a in args], timeout=timeout, check=False)
-    return result.returncode, result.stdout.decode("latin-1")
+    return testlib.winctl(*args, timeout=timeout)
+
+
+def wait_dialog(caption, seconds=10):
+    """Waits for a dialog or box with that caption (AssertionError when none comes)."""
+    if winctl("wait", caption, seconds * 1000)[0] != 0:
+        raise AssertionError("no window %r" % caption)
+
+
+def close_dialog(caption, button=1, seconds=10):
+    """Presses the dialog's button and waits for it to go."""
+    winctl("press", caption, button)
+    if winctl("gone", caption, seconds * 1000)[0] != 0:
+        raise AssertionError("%r stayed open" % caption)
+
+
+def windows_shown(window_class, until, timeout_ms, *messages):
+    """Posts messages ((msg, wparam, lparam) each) in turn to the window of that class, then
+    waits until its program shows a window of the class or caption 'until'. Returns (shown in
+    time, [(class, caption, [(item text, state)...])...]): each top-level window the program
+    showed from the first post on, from winctl's window record, with a popup menu's items."""
+    args = ["record", window_class, until, timeout_ms]
+    for message in messages:
+        args += list(message)
+    code, out = winctl(*args, timeout=timeout_ms / 1000 + 30)
+    shown = []
+    for line in out.splitlines():
+        parts = line.rstrip("\r").split("\t")
+        if parts[0] == "shown":
+            shown.append((parts[1], parts[2], []))
+        elif parts[0] == "item" and shown:
+            shown[-1][2].append((parts[1], parts[2]))
+    return code == 0, shown
 
 
 class DialogTexts(dict):
@@ -339,21 +362,12 @@ def dialog_texts(caption):
 
 
 def artifacts_folder():
-    folder = os.path.join(os.path.dirname(BIN), "artifacts")
-    os.makedirs(folder, exist_ok=True)
-    return folder
+    return testlib.artifacts_folder()
 
 
 def screenshot(name):
     """Saves the whole test display as artifacts/<name>.png; returns its path."""
-    session = os.environ["TELVANE_SESSION"]
-    with open(os.path.join(session, "display")) as f:
-        display = f.read().strip()
-    path = os.path.join(artifacts_folder(), name + ".png")
-    env = dict(os.environ, DISPLAY=display)
-    subprocess.run(["import", "-window", "root", path], env=env, timeout=30, check=True,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return path
+    return testlib.screenshot(name)
 
 
 RASSIM = os.environ.get("TELVANE_RASSIM", "")

@@ -12,7 +12,6 @@ many simultaneous closes is compared with the cost of a tenth as many in the sam
 import os
 import resource
 import socket
-import struct
 import sys
 import threading
 import time
@@ -29,15 +28,9 @@ CLIENT_CODES = {t.CONNECT_REQUEST, t.DISCONNECT_REQUEST, t.PHONE_TOGGLE, t.PING,
 
 
 def harmless_random_bytes(count):
-    """Random bytes in which no four consecutive bytes, at any offset, spell a request the
-    host acts on (a random RebootRequest would restart the prefix)."""
-    for _ in range(100):
-        data = bytearray(os.urandom(count))
-        for i in range(len(data) - 3):
-            if struct.unpack_from("<i", data, i)[0] in CLIENT_CODES:
-                data[i] ^= 0x80
-        if not any(struct.unpack_from("<i", data, i)[0] in CLIENT_CODES for i in range(len(data) - 3)):
-            return bytes(data)
+    """Random bytes that spell no request the host acts on (a random RebootRequest would
+    restart the prefix)."""
+    return t.harmless_random_bytes(count, CLIENT_CODES)
     raise AssertionError("could not draw harmless random bytes")
 
 

@@ -3,7 +3,6 @@ through their windows (tests/tools/winctl.cpp), with screenshots kept as test ar
 The dial-up line simulator stands in for the phone book."""
 import os
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -14,7 +13,16 @@ FRAME = "TelvaneHostFrame"
 WM_RBUTTONUP = 0x205
 WM_LBUTTONUP = 0x202
 WM_CANCELMODE = 0x1F
+WM_COMMAND = 0x111
+TRAY_NOTIFY = 1025
 ID_APP_ABOUT, ID_VIEW_STATUS, ID_VIEW_CLIENTS, ID_APP_EXIT, ID_CONFIGURATION = 32771, 32772, 32773, 32776, 32777
+SEPARATOR = ("", "separator")
+
+
+def tray_menu(hang_up):
+    """The items of the tray menu, Hang Up in the state given."""
+    return [("Status...", "enabled"), ("Clients...", "enabled"), ("Configuration...", "enabled"), SEPARATOR,
+            ("Hang Up", hang_up), SEPARATOR, ("About...", "enabled"), ("Exit", "enabled")]
 
 
 class HostWindows(unittest.TestCase):
@@ -32,20 +40,31 @@ class HostWindows(unittest.TestCase):
 
     def open_dialog(self, command, caption):
         self.assertEqual(t.winctl("command", FRAME, command)[0], 0)
-        self.assertEqual(t.winctl("wait", caption, 10000)[0], 0, "no window %r" % caption)
+        t.wait_dialog(caption)
 
     def close_dialog(self, caption, button=1):
-        t.winctl("press", caption, button)
-        self.assertEqual(t.winctl("gone", caption, 10000)[0], 0, "%r stayed open" % caption)
+        t.close_dialog(caption, button)
+
+    def open_tray_menu(self, name):
+        """Right-releases on the tray icon; returns the items of the menu that shows, closed again."""
+        shown_in_time, shown = t.windows_shown(FRAME, "#32768", 10000, (TRAY_NOTIFY, 0, WM_RBUTTONUP))
+        self.assertTrue(shown_in_time, "no menu; the host showed %r" % shown)
+        t.screenshot(name)
+        t.winctl("message", FRAME, WM_CANCELMODE, 0, 0)
+        self.assertEqual([window[0] for window in shown], ["#32768"])
+        return shown[0][2]
 
     def test_tray_menu_shows_on_right_button_release_only(self):
-        t.winctl("message", FRAME, 1025, 0, WM_LBUTTONUP)
-        time.sleep(0.5)
+        # A left release and then the About command: what the host shows in between, the record
+        # has; the About box is the first and only window.
+        about_in_time, shown = t.windows_shown(FRAME, "About TelvaneHost", 10000, (TRAY_NOTIFY, 0, WM_LBUTTONUP),
+                                               (WM_COMMAND, ID_APP_ABOUT, 0))
+        self.assertTrue(about_in_time, shown)
+        self.assertEqual([(cls, caption) for cls, caption, _ in shown], [("#32770", "About TelvaneHost")])
         t.screenshot("host-tray-left-click")
-        t.winctl("message", FRAME, 1025, 0, WM_RBUTTONUP)
-        time.sleep(1.0)
-        t.screenshot("host-tray-menu-idle")
-        t.winctl("message", FRAME, WM_CANCELMODE, 0, 0)
+        self.close_dialog("About TelvaneHost")
+        # Nobody has asked for the line: nothing to hang up.
+        self.assertEqual(self.open_tray_menu("host-tray-menu-idle"), tray_menu("grayed"))
         # The host still answers while and after its menu was up.
         self.peer.send(t.PING)
         self.assertEqual(t.names(self.peer.receive(2)), ["Ping", "LineOffLine"])
@@ -58,10 +77,7 @@ class HostWindows(unittest.TestCase):
         self.assertEqual(t.winctl("taskbar-created", FRAME)[0], 0)
         t.wait_until(lambda: t.winctl("tray", FRAME, "exists")[0] == 0, 10, what="the icon to come back")
         # ...and still calls the host back.
-        t.winctl("message", FRAME, 1025, 0, WM_RBUTTONUP)
-        time.sleep(1.0)
-        t.screenshot("host-tray-menu-after-taskbar-restart")
-        t.winctl("message", FRAME, WM_CANCELMODE, 0, 0)
+        self.assertEqual(self.open_tray_menu("host-tray-menu-after-taskbar-restart"), tray_menu("grayed"))
 
     def test_about_box_shows_the_cut_revision_keywords(self):
         self.open_dialog(ID_APP_ABOUT, "About TelvaneHost")
@@ -133,11 +149,8 @@ class HostWindows(unittest.TestCase):
         self.assertEqual(t.names(self.peer.receive(1)), ["DialupEstablished"])
         dial = self.host.calls("dial")[-1]
         self.assertEqual((dial["entry"], dial["user"], dial["password"]), ("ringwell", "alice", "Kelmabot"))
-        # With the line up, the tray menu offers Hang Up.
-        t.winctl("message", FRAME, 1025, 0, WM_RBUTTONUP)
-        time.sleep(1.0)
-        t.screenshot("host-tray-menu-line-up")
-        t.winctl("message", FRAME, WM_CANCELMODE, 0, 0)
+        # With the line up for a client, the tray menu offers Hang Up.
+        self.assertEqual(self.open_tray_menu("host-tray-menu-line-up"), tray_menu("enabled"))
         self.open_dialog(ID_VIEW_CLIENTS, "Connected Clients")
         t.screenshot("host-clients-one-user")
         self.close_dialog("Connected Clients")
@@ -146,7 +159,9 @@ class HostWindows(unittest.TestCase):
         self.open_configuration(expect_empty_box=True)
         t.winctl("type", "Configuration...", 1004, "somebody")
         self.close_dialog("Configuration...", button=2)
-        time.sleep(1.0)
+        # The host answers once it has finished with the dialog, storing included.
+        self.peer.send(t.PING)
+        self.assertEqual(t.names(self.peer.receive(2)), ["Ping", "LineOffLine"])
         self.assertIsNone(t.reg_query(HOST_KEY + r"\User", "Username"))
         self.assertIsNone(t.reg_query(HOST_KEY + r"\Host", "Dialup_Connection"))
 

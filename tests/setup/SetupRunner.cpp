@@ -1,7 +1,9 @@
-// Test helper: starts a program, reports and answers its message boxes, reports its setup
-// window, leaves every wizard page at the first chance, and prints its exit code.
+// Test helper: starts a program, reports and answers its message boxes, leaves every wizard page
+// at the first chance, reports every top-level window the program showed (from the window record,
+// so also those that were gone before anybody could look) and prints its exit code.
 // Usage: setup_runner SECONDS FOLDER PROGRAM [ARGS...]
-#include <windows.h>
+// Output lines: box|caption|texts, page|caption, shown|class|caption, exit|code.
+#include "WindowWatch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,24 +17,10 @@ struct Watch {
     std::set<HWND> reported;
 };
 
-std::string windowText(HWND window)
-{
-    char text[2048] = {};
-    GetWindowTextA(window, text, sizeof text);
-    return text;
-}
-
-std::string className(HWND window)
-{
-    char name[256] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 BOOL CALLBACK collectStatic(HWND child, LPARAM data)
 {
-    if (className(child) == "Static") {
-        std::string text = windowText(child);
+    if (WindowClass(child) == "Static") {
+        std::string text = WindowText(child);
         if (!text.empty()) {
             auto* out = reinterpret_cast<std::string*>(data);
             if (!out->empty())
@@ -45,7 +33,7 @@ BOOL CALLBACK collectStatic(HWND child, LPARAM data)
 
 BOOL CALLBACK findButton(HWND child, LPARAM data)
 {
-    if (className(child) == "Button") {
+    if (WindowClass(child) == "Button") {
         *reinterpret_cast<HWND*>(data) = child;
         return FALSE;
     }
@@ -58,7 +46,7 @@ BOOL CALLBACK findButton(HWND child, LPARAM data)
 bool isMessageBox(HWND dialog)
 {
     HWND text = GetDlgItem(dialog, 0xFFFF);
-    return text != nullptr && className(text) == "Static" && GetDlgItem(dialog, 1009) == nullptr &&
+    return text != nullptr && WindowClass(text) == "Static" && GetDlgItem(dialog, 1009) == nullptr &&
            GetDlgItem(dialog, 1033) == nullptr;
 }
 
@@ -81,15 +69,15 @@ BOOL CALLBACK visit(HWND window, LPARAM data)
     GetWindowThreadProcessId(window, &owner);
     if (owner != watch->processId || watch->reported.count(window) != 0)
         return TRUE;
-    std::string name = className(window);
+    std::string name = WindowClass(window);
     if (name == "#32770" && !isMessageBox(window)) {
         if (!IsWindowVisible(window))
             return TRUE;
         int button = leavingButton(window);
         if (button == 0)
-            return TRUE; // the page has nothing to press yet; look again on the next round
+            return TRUE; // the page has nothing to press yet; it waits, so it is looked at again
         watch->reported.insert(window);
-        std::printf("page|%s\n", windowText(window).c_str());
+        std::printf("page|%s\n", WindowText(window).c_str());
         std::fflush(stdout);
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED),
                      reinterpret_cast<LPARAM>(GetDlgItem(window, button)));
@@ -97,19 +85,15 @@ BOOL CALLBACK visit(HWND window, LPARAM data)
         std::string texts;
         EnumChildWindows(window, collectStatic, reinterpret_cast<LPARAM>(&texts));
         if (texts.empty())
-            return TRUE; // not filled in yet; look again on the next round
+            return TRUE; // not filled in yet; a box waits for its answer, so it is looked at again
         watch->reported.insert(window);
-        std::printf("box|%s|%s\n", windowText(window).c_str(), texts.c_str());
+        std::printf("box|%s|%s\n", WindowText(window).c_str(), texts.c_str());
         std::fflush(stdout);
         HWND button = nullptr;
         EnumChildWindows(window, findButton, reinterpret_cast<LPARAM>(&button));
         if (button != nullptr)
             PostMessageA(window, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                          reinterpret_cast<LPARAM>(button));
-    } else if (name == "OrvikSetup" && IsWindowVisible(window)) {
-        watch->reported.insert(window);
-        std::printf("window|%s\n", windowText(window).c_str());
-        std::fflush(stdout);
     }
     return TRUE;
 }
@@ -134,6 +118,11 @@ int main(int argc, char** argv)
     std::string commandLine = quoted(argv[3]);
     for (int i = 4; i < argc; ++i)
         commandLine += " " + quoted(argv[i]);
+    WindowWatch record;
+    if (!record.Start()) {
+        std::printf("start-failed|no window record\n");
+        return 1;
+    }
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
@@ -143,13 +132,25 @@ int main(int argc, char** argv)
     }
     Watch watch{process.dwProcessId, {}};
     DWORD start = GetTickCount();
-    while (WaitForSingleObject(process.hProcess, 100) == WAIT_TIMEOUT) {
+    // Boxes and pages wait for an answer, so they are answered from what is there now, looked at
+    // after each record and, for a page whose buttons are enabled later, every 100 ms.
+    for (;;) {
+        std::size_t seen = record.Count();
+        if (WaitForSingleObject(process.hProcess, 0) != WAIT_TIMEOUT)
+            break;
         EnumWindows(visit, reinterpret_cast<LPARAM>(&watch));
         if (GetTickCount() - start > limit) {
             TerminateProcess(process.hProcess, 3);
             std::printf("timeout\n");
             return 1;
         }
+        record.WaitForMore(seen, 100);
+    }
+    // The program told the record of each window before it could go on, so the record is whole
+    // once the program has ended.
+    for (const WindowEvent& event : record.Events()) {
+        if (event.process == process.dwProcessId && event.change == WindowShown)
+            std::printf("shown|%s|%s\n", event.className.c_str(), event.caption.c_str());
     }
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);

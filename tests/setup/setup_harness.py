@@ -1,16 +1,12 @@
 """Shared pieces of the setup tests: scratch packages, Wine paths and the box-reading runner."""
 import os
 import shutil
-import subprocess
+import sys
 import tempfile
 import zipfile
 
-BIN = os.environ.get("TELVANE_BIN", "")
-WINE_RUN = os.environ.get("TELVANE_WINE_RUN", "")
-
-
-def windows_path(path):
-    return "Z:" + os.path.abspath(path).replace("/", "\\")
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
+from testlib import BIN, WINE_RUN, run_wine, windows_path  # noqa: E402,F401
 
 
 def crlf(*lines):
@@ -38,22 +34,9 @@ class Package:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
-def run_wine(args, env=None, timeout=120, cwd=None):
-    merged = dict(os.environ)
-    merged.update(env or {})
-    # Output goes through files, not pipes: a Wine server started by this program would keep
-    # a pipe open long after the program itself has ended.
-    with tempfile.TemporaryFile() as out, tempfile.TemporaryFile() as err:
-        completed = subprocess.run([WINE_RUN] + args, stdout=out, stderr=err, stdin=subprocess.DEVNULL,
-                                   timeout=timeout, env=merged, cwd=cwd)
-        out.seek(0)
-        err.seek(0)
-        return subprocess.CompletedProcess(completed.args, completed.returncode,
-                                           out.read().decode("latin-1"), err.read().decode("latin-1"))
-
-
 def run_setup(package, args=(), cwd=None, seconds=60):
-    """Runs setup.exe through setup_runner; returns (boxes, windows, exit code)."""
+    """Runs setup.exe through setup_runner; returns (boxes, windows, exit code). windows are the
+    captions of every setup window the program showed, from the driver's window record."""
     result = run_wine([os.path.join(BIN, "setup_runner.exe"), str(seconds),
                        windows_path(cwd or package.folder), windows_path(package.program)] + list(args),
                       timeout=seconds + 60)
@@ -63,8 +46,8 @@ def run_setup(package, args=(), cwd=None, seconds=60):
         parts = line.split("|")
         if parts[0] == "box":
             boxes.append((parts[1], "|".join(parts[2:])))
-        elif parts[0] == "window":
-            windows.append("|".join(parts[1:]))
+        elif parts[0] == "shown" and parts[1] == "OrvikSetup":
+            windows.append("|".join(parts[2:]))
         elif parts[0] == "exit":
             code = int(parts[1])
         elif parts[0] in ("timeout", "start-failed"):

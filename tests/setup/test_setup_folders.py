@@ -8,6 +8,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from setup_harness import Package, crlf, make_zip, run_wine  # noqa: E402
+import testlib  # noqa: E402
 
 PER_USER = ["Desktop", "StartUp", "StartMenu", "StartMenuPrograms", "AppSCFolder"]
 COMMON = ["CommonDesktop", "CommonStartUp", "CommonStartMenu", "CommonStartMenuPrograms", "CommonAppSCFolder"]
@@ -26,11 +27,6 @@ def probe(package, env=None, changes=()):
     return values
 
 
-def reg(args, env=None):
-    result = run_wine(["reg"] + args + ["/f"], env=env)
-    assert result.returncode == 0, result.stdout + result.stderr
-
-
 class FolderVariables(unittest.TestCase):
     def setUp(self):
         self.package = Package("setup_context_probe.exe")
@@ -46,7 +42,7 @@ class FolderVariables(unittest.TestCase):
         try:
             for version, platform, nt in (("win98", "1.4.10", False), ("winxp", "2.5.1", True)):
                 with self.subTest(version=version):
-                    reg(["add", VERSION_KEY, "/v", "Version", "/d", version])
+                    self.assertTrue(testlib.reg("add", VERSION_KEY, "/v", "Version", "/d", version, "/f"))
                     values = probe(self.package)
                     self.assertEqual(values.get("version"), platform)
                     for user, common in zip(PER_USER, COMMON):

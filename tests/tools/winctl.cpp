@@ -3,6 +3,11 @@
 //   winctl command <window class> <command id>       post a menu command to a top-level window
 //   winctl message <window class> <msg> <wparam> <lparam>   post any message
 //   winctl wait <caption> <timeout ms>               wait for a dialog or box with that caption
+//   winctl record <window class> <until> <timeout ms> <msg> <wparam> <lparam> [<msg> <wparam> <lparam>...]
+//       post the messages in turn to the window, then wait until its program shows a window of
+//       the class or caption <until>; prints each top-level window that program showed from the
+//       first post on, in order, "shown<TAB>class<TAB>caption", each popup menu followed by its
+//       items, "item<TAB>text<TAB>enabled|grayed|separator"
 //   winctl texts <caption>                           print "id<TAB>class<TAB>text" of its controls
 //   winctl type <caption> <control id> <text>        select all, then type text into a control
 //   winctl press <caption> <button id>               click a button of the dialog
@@ -11,7 +16,9 @@
 //   winctl tray <window class> exists|delete         ask after or take away the window's tray icon
 //   winctl taskbar-created <window class>            tell the window the taskbar was re-created
 // Exit code 0 on success, 1 when the window is not there (in time), 2 on a usage error.
-#include <windows.h>
+// Waiting is for the window record (WindowWatch.h): each change of a window ends a wait's sleep.
+#include "WindowWatch.h"
+
 #include <shellapi.h>
 
 #include <cstdio>
@@ -45,16 +52,54 @@ HWND FindCaption(const char* caption)
     return search.found;
 }
 
+WindowWatch record;
+
+// A window visible now or, gone again, shown since this run began.
 HWND WaitCaption(const char* caption, DWORD timeout)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
-        if (HWND hwnd = FindCaption(caption))
-            return hwnd;
-        if (GetTickCount() - start >= timeout)
-            return nullptr;
-        Sleep(50);
+    HWND found = nullptr;
+    record.WaitUntil(
+        [&](std::size_t next) {
+            found = FindCaption(caption);
+            for (const WindowEvent& event : record.Events(next))
+                if (found == nullptr && event.change == WindowShown && event.caption == caption)
+                    found = event.window;
+            return found != nullptr;
+        },
+        timeout);
+    return found;
+}
+
+int Record(char** argv, int argc)
+{
+    HWND target = FindWindowA(argv[2], nullptr);
+    if (target == nullptr)
+        return 1;
+    DWORD process = 0;
+    GetWindowThreadProcessId(target, &process);
+    std::string until = argv[3];
+    std::size_t from = record.Count();
+    for (int i = 5; i + 2 < argc; i += 3)
+        PostMessageA(target, std::strtoul(argv[i], nullptr, 0), std::strtoul(argv[i + 1], nullptr, 0),
+                     std::strtol(argv[i + 2], nullptr, 0));
+    bool seen = record.WaitUntil(
+        [&](std::size_t next) {
+            for (const WindowEvent& event : record.Events(next > from ? next : from))
+                if (event.change == WindowShown && event.process == process &&
+                    (event.className == until || event.caption == until))
+                    return true;
+            return false;
+        },
+        std::strtoul(argv[4], nullptr, 0));
+    for (const WindowEvent& event : record.Events(from)) {
+        if (event.change != WindowShown || event.process != process)
+            continue;
+        std::printf("shown\t%s\t%s\n", event.className.c_str(), event.caption.c_str());
+        std::size_t start = 0;
+        for (std::size_t end; (end = event.menu.find('\n', start)) != std::string::npos; start = end + 1)
+            std::printf("item\t%s\n", event.menu.substr(start, end - start).c_str());
     }
+    return seen ? 0 : 1;
 }
 
 BOOL CALLBACK PrintChild(HWND hwnd, LPARAM)
@@ -88,6 +133,12 @@ int main(int argc, char** argv)
     if (argc < 3)
         return Usage();
     std::string verb = argv[1];
+    if (!record.Start()) {
+        std::fprintf(stderr, "winctl: no window record\n");
+        return 2;
+    }
+    if (verb == "record" && argc >= 8 && (argc - 5) % 3 == 0)
+        return Record(argv, argc);
 
     if (verb == "command" || verb == "message") {
         HWND target = FindWindowA(argv[2], nullptr);
@@ -124,15 +175,11 @@ int main(int argc, char** argv)
     }
     if (verb == "wait" && argc == 4)
         return WaitCaption(argv[2], std::strtoul(argv[3], nullptr, 0)) ? 0 : 1;
-    if (verb == "gone" && argc == 4) {
-        DWORD start = GetTickCount();
-        while (FindCaption(argv[2]) != nullptr) {
-            if (GetTickCount() - start >= std::strtoul(argv[3], nullptr, 0))
-                return 1;
-            Sleep(50);
-        }
-        return 0;
-    }
+    if (verb == "gone" && argc == 4)
+        return record.WaitUntil([&](std::size_t) { return FindCaption(argv[2]) == nullptr; },
+                                std::strtoul(argv[3], nullptr, 0))
+                   ? 0
+                   : 1;
 
     HWND dialog = WaitCaption(argv[2], 5000);
     if (dialog == nullptr)

@@ -3,10 +3,13 @@
 // and answers each command with result lines ending in "ok ..." or "fail ...".
 //   start <folder> <command line>        start the program in folder (ending the previous one)
 //   kill                                 end the program if it still runs
-//   wait <caption> <ms>                  wait for a visible top-level window with that caption
-//   waitclass <class> <ms>               wait for a visible top-level window of that class
+//   wait <caption> <ms>                  wait for a top-level window with that caption to be
+//                                        visible or to have been shown since the previous command
+//   waitclass <class> <ms>               the same for a window of that class
 //   gone <caption> <ms>                  wait until no visible window has that caption
 //   windows                              "window <class> <caption>" per visible top-level window
+//   shown                                "shown <class> <caption>" per top-level window the program
+//                                        has shown since it was started, gone ones too, in order
 //   texts <caption>                      "control <id> <class> <visible> <enabled> <checked> <text>"
 //   items <caption> <id>                 "item <text>" per list entry, then "selected <index>"
 //   type <caption> <id> <text>           replace the control's text
@@ -29,7 +32,9 @@
 //   exit <ms>                            wait for the program to end: "ok <exit code>"
 //   quit                                 end wizardctl (the program is terminated if still running)
 // Text fields use \n for a line break, \r for CR and \t for a tab.
-#include <windows.h>
+// Waiting is for the window record (WindowWatch.h): each change of a window ends a wait's sleep,
+// and a window shown and gone again while nobody looked is still found there.
+#include "WindowWatch.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -40,6 +45,10 @@
 namespace {
 
 PROCESS_INFORMATION program = {};
+WindowWatch record;
+// The record's length when the program was started, and when the previous command ended.
+std::size_t programStart = 0;
+std::size_t commandStart = 0;
 
 std::string escaped(const std::string& text)
 {
@@ -71,13 +80,6 @@ std::string unescaped(const std::string& text)
         }
     }
     return out;
-}
-
-std::string className(HWND window)
-{
-    char name[256] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
 }
 
 // WM_GETTEXT crosses the process boundary; GetWindowText of a foreign edit would not ask it.
@@ -131,7 +133,7 @@ BOOL CALLBACK findWindow(HWND window, LPARAM data)
         return TRUE;
     char text[512] = {};
     GetWindowTextA(window, text, sizeof text);
-    if ((search->byClass ? className(window) : std::string(text)) == search->caption) {
+    if ((search->byClass ? WindowClass(window) : std::string(text)) == search->caption) {
         search->found = window;
         return FALSE;
     }
@@ -145,17 +147,24 @@ HWND find(const std::string& caption, bool byClass = false, bool anyProgram = fa
     return search.found;
 }
 
-// Bounded by the caller's time limit; 50 ms between looks.
+// A window visible now, or else one that the record shows was shown since the previous command
+// (it may be gone again: what is done with it then fails, as it should).
 HWND waitFor(const std::string& caption, DWORD limit, bool byClass, bool anyProgram = false)
 {
-    DWORD start = GetTickCount();
-    for (;;) {
-        if (HWND window = find(caption, byClass, anyProgram))
-            return window;
-        if (GetTickCount() - start >= limit)
-            return nullptr;
-        Sleep(50);
-    }
+    HWND found = nullptr;
+    record.WaitUntil(
+        [&](std::size_t next) {
+            found = find(caption, byClass, anyProgram);
+            for (const WindowEvent& event : record.Events(next > commandStart ? next : commandStart)) {
+                if (found == nullptr && event.change == WindowShown &&
+                    (anyProgram || event.process == program.dwProcessId) &&
+                    (byClass ? event.className : event.caption) == caption)
+                    found = event.window;
+            }
+            return found != nullptr;
+        },
+        limit);
+    return found;
 }
 
 BOOL CALLBACK listWindow(HWND window, LPARAM)
@@ -163,16 +172,16 @@ BOOL CALLBACK listWindow(HWND window, LPARAM)
     if (ours(window) && IsWindowVisible(window)) {
         char text[512] = {};
         GetWindowTextA(window, text, sizeof text);
-        std::printf("window\t%s\t%s\n", className(window).c_str(), escaped(text).c_str());
+        std::printf("window\t%s\t%s\n", WindowClass(window).c_str(), escaped(text).c_str());
     }
     return TRUE;
 }
 
 BOOL CALLBACK listControl(HWND child, LPARAM)
 {
-    bool button = className(child) == "Button";
+    bool button = WindowClass(child) == "Button";
     LRESULT checked = button ? SendMessageA(child, BM_GETCHECK, 0, 0) : 0;
-    std::printf("control\t%d\t%s\t%d\t%d\t%d\t%s\n", GetDlgCtrlID(child), className(child).c_str(),
+    std::printf("control\t%d\t%s\t%d\t%d\t%d\t%s\n", GetDlgCtrlID(child), WindowClass(child).c_str(),
                 IsWindowVisible(child) ? 1 : 0, IsWindowEnabled(child) ? 1 : 0, static_cast<int>(checked),
                 escaped(textOf(child)).c_str());
     return TRUE;
@@ -213,6 +222,7 @@ void endProgram()
 void startProgram(const std::string& folder, const std::string& commandLine)
 {
     endProgram();
+    programStart = record.Count();
     std::string line = commandLine;
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
@@ -355,18 +365,19 @@ void handle(const std::vector<std::string>& f)
     } else if ((command == "wait" || command == "waitclass") && f.size() >= 3) {
         reply(waitFor(f[1], number(2), command == "waitclass") ? "ok" : "fail timeout");
     } else if (command == "gone" && f.size() >= 3) {
-        DWORD start = GetTickCount();
-        while (find(f[1]) != nullptr && GetTickCount() - start < number(2))
-            Sleep(50);
-        reply(find(f[1]) == nullptr ? "ok" : "fail still there");
+        bool gone = record.WaitUntil([&](std::size_t) { return find(f[1]) == nullptr; }, number(2));
+        reply(gone ? "ok" : "fail still there");
     } else if (command == "windows") {
         EnumWindows(listWindow, 0);
         reply("ok");
+    } else if (command == "shown") {
+        for (const WindowEvent& event : record.Events(programStart)) {
+            if (event.change == WindowShown && event.process == program.dwProcessId)
+                std::printf("shown\t%s\t%s\n", event.className.c_str(), escaped(event.caption).c_str());
+        }
+        reply("ok");
     } else if (command == "closeclass" && f.size() >= 3) {
-        DWORD start = GetTickCount();
-        HWND window = nullptr;
-        while ((window = FindWindowA(f[1].c_str(), nullptr)) == nullptr && GetTickCount() - start < number(2))
-            Sleep(50);
+        HWND window = waitFor(f[1], number(2), true, true);
         if (window != nullptr)
             PostMessageA(window, WM_CLOSE, 0, 0);
         reply(window != nullptr ? "ok" : "fail timeout");
@@ -460,6 +471,10 @@ void handle(const std::vector<std::string>& f)
 
 int main()
 {
+    if (!record.Start()) {
+        reply("fail no window record");
+        return 1;
+    }
     char buffer[8192];
     while (std::fgets(buffer, sizeof buffer, stdin) != nullptr) {
         std::string line = buffer;
@@ -469,6 +484,7 @@ int main()
             break;
         if (!line.empty())
             handle(split(line));
+        commandStart = record.Count();
     }
     endProgram();
     return 0;

@@ -17,6 +17,7 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "sequence"))
 from setup_harness import BIN, WINE_RUN, Package, crlf, run_wine, windows_path  # noqa: E402
 from test_install_sequence import UNINSTALL, export_registry, reg, wait_until  # noqa: E402
+from testlib import unix_path, winctl  # noqa: E402
 
 SESSION = os.environ.get("TELVANE_SESSION", "")
 DRIVE_C = os.path.join(SESSION, "prefix", "drive_c")
@@ -25,17 +26,6 @@ RUN_SECONDS = 90
 HEADERS = ["[COMMON]", "[SHAREDFILES]", "[STDFILES]", "[APPFILES]", "[APPFOLDERS]", "[APPDIR]", "[REGENTRY]",
            "[REGDLLS]", "[RUNAPPS]"]
 DIALOG = ["Remove Fault Probe", "Remove it?"]
-
-
-def unix_path(path):
-    drive = path[0].lower()
-    root = DRIVE_C if drive == "c" else os.path.realpath(os.path.join(DOSDEVICES, drive + ":"))
-    return os.path.join(root, *[p for p in path[3:].split("\\") if p])
-
-
-def winctl(*args):
-    result = run_wine([os.path.join(BIN, "winctl.exe")] + [str(a) for a in args], timeout=60)
-    return result.returncode, result.stdout
 
 
 def read_box(caption):

@@ -6,12 +6,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from setup_harness import BIN, WINE_RUN, Package, crlf, run_wine, windows_path  # noqa: E402
+import testlib  # noqa: E402
+from testlib import unix_path, winctl  # noqa: E402
 
 SESSION = os.environ.get("TELVANE_SESSION", "")
 DRIVE_C = os.path.join(SESSION, "prefix", "drive_c")
@@ -25,11 +26,6 @@ AFTER_MARKER = "C:\\telvane-after.txt"
 BEFORE_MARKER = "C:\\telvane-before.txt"
 DIALOG = ["Remove Telvane Probe", "Do you want to remove the probe?", "Its settings are kept."]
 SETTLE_SECONDS = 30
-
-
-def unix_path(path):
-    assert path[1:3] == ":\\" and path[0] in "Cc", path
-    return os.path.join(DRIVE_C, *path[3:].split("\\"))
 
 
 def exists(path):
@@ -50,8 +46,7 @@ def remove(path):
 
 
 def reg(*args):
-    result = run_wine(["reg"] + list(args) + ["/f"])
-    assert result.returncode == 0, result.stdout + result.stderr
+    assert testlib.reg(*args, "/f"), args
 
 
 def export_registry(key):
@@ -225,17 +220,11 @@ def uninstall(app_dir, *args, timeout=120):
 
 
 def wait_until(condition, seconds=SETTLE_SECONDS):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if condition():
-            return True
-        time.sleep(0.2)
-    return condition()
-
-
-def winctl(*args, timeout=60):
-    result = run_wine([os.path.join(BIN, "winctl.exe")] + [str(a) for a in args], timeout=timeout)
-    return result.returncode, result.stdout
+    """Whether the condition came true within the seconds."""
+    try:
+        return bool(testlib.wait_until(condition, seconds, interval=0.2))
+    except AssertionError:
+        return False
 
 
 class SequenceTest(unittest.TestCase):

@@ -300,7 +300,7 @@ class EarlierInstallationOnWindowsXP(WizardTest):
         self.plant_earlier()
         pkg, w = self.run_wizard(setup_info={"RequiredDiskSpace": ""}, sections=SLOW_AFTER_INSTALL)
         title, controls = self.check_page(w, "REINSTALL_DIALOG")
-        self.assertNotIn(("OrvikSetup", "Probe Setup"), w.windows())
+        self.assertNotIn(("OrvikSetup", "Probe Setup"), w.shown())
         screenshot("winxp-reinstall-question")
         w.press(title, 1060)
         for section in ("LANGUAGE_DIALOG", "WELCOME_DIALOG"):
@@ -438,7 +438,7 @@ class SystemRequirements(WizardTest):
         pkg, w = self.run_wizard(dialogs=user_info_only, sections={"SYSTEM_REQUIREMENTS": {
             "AnyWindows": "N", "WindowsXP": "Y", "AbortInstallation": "Y"}})
         title, _ = self.check_page(w, "USER_INFO_DIALOG")
-        self.assertNotIn("E requirements", [c for _, c in w.windows()])
+        self.assertNotIn("E requirements", [c for _, c in w.shown()])
         w.press(title, 1000)
         self.assertEqual(w.exit_code(), 0)
 
@@ -469,13 +469,10 @@ class FlowAndCancel(WizardTest):
                                  dialogs={"SplashWindow": "Y"},
                                  sections={"SPLASH_WINDOW": {"Bitmap_Pathname": "%SetupDir%\\splash.bmp"}},
                                  files={"splash.bmp": bmp(40, 30, (0, 255, 0))})
-        seen = set()
-        for _ in range(100):
-            seen.update(cls for cls, _ in w.windows())
-            if w.attempt("exit", 100):
-                break
         self.assertEqual(w.exit_code(), 0)
         # Only the Process page shows; neither the splash nor the background window.
+        seen = {cls for cls, _ in w.shown()}
+        self.assertIn("#32770", seen)
         self.assertEqual(seen & {"OrvikSetup", "OrvikSetupSplash"}, set())
         self.assertTrue(os.path.exists(unix_path("C:\\Probe Dir\\app.txt")))
 
@@ -595,7 +592,7 @@ class BackgroundAndSplash(WizardTest):
                                                    "DIALOGS": {"CustomDialogBitmap_Pathname": "%SetupDir%\\splash.bmp"}},
                                          files={} if data is None else {"splash.bmp": data})
                 title, _ = self.check_page(w, "LANGUAGE_DIALOG")
-                self.assertNotIn("OrvikSetupSplash", [c for c, _ in w.windows()])
+                self.assertNotIn("OrvikSetupSplash", [c for c, _ in w.shown()])
                 self.cancel_and_exit(w, title)
 
     def test_custom_dialog_picture(self):
@@ -658,7 +655,8 @@ class BadInput(WizardTest):
                 screenshot("language-switch-failure-box-" + name.replace(" ", "-"))
                 w.press(box_caption, 1)
                 self.assertEqual(w.exit_code(), -1)
-                self.assertEqual([c for c, _ in w.windows()], [])
+                # The box was the last window the program showed.
+                self.assertEqual(w.shown()[-1], ("#32770", box_caption))
 
 
 class FailuresInsideCallbacks(WizardTest):
@@ -695,7 +693,7 @@ class FailuresInsideCallbacks(WizardTest):
                 screenshot("failure-box-" + section.split("_")[0].lower())
                 w.press(box_caption, 1)
                 self.assertEqual(w.exit_code(), -1)
-                self.assertEqual(w.windows(), [])
+                self.assertEqual(w.shown()[-1], ("#32770", box_caption))
                 # Nothing was installed.
                 self.assertFalse(os.path.exists(unix_path("C:\\Probe Dir")))
                 reg("delete", USER_DATA, "/f")

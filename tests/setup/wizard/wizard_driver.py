@@ -9,6 +9,8 @@ import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from setup_harness import BIN, WINE_RUN, Package, crlf, run_wine, windows_path  # noqa: E402,F401
+from testlib import prefix_env, reg, unix_path  # noqa: E402,F401
+import testlib  # noqa: E402
 
 SESSION = os.environ.get("TELVANE_SESSION", "")
 DRIVE_C = os.path.join(SESSION, "prefix", "drive_c")
@@ -69,22 +71,6 @@ def language_file(tag):
     return crlf(*lines)
 
 
-def unix_path(path, prefix=None):
-    assert path[1:3] == ":\\" and path[0] in "Cc", path
-    drive_c = os.path.join(prefix, "drive_c") if prefix else DRIVE_C
-    return os.path.join(drive_c, *path[3:].split("\\"))
-
-
-def prefix_env(prefix):
-    """The environment that runs a program in prefix (None: the session's own)."""
-    return {"TELVANE_WINEPREFIX": prefix} if prefix else {}
-
-
-def reg(*args, prefix=None):
-    result = run_wine(["reg"] + list(args), env=prefix_env(prefix))
-    return result.returncode == 0
-
-
 # The test display has no window manager, and Wine's X11 driver waits up to 2 seconds for one
 # whenever it hides a window the manager would own: every page change and every program end
 # cost that much. The programs the wizard tests drive get windows of their own making instead
@@ -116,18 +102,11 @@ def set_windows_version(version):
 
 
 def artifacts_folder():
-    folder = os.path.join(os.path.dirname(BIN), "artifacts", "wizard")
-    os.makedirs(folder, exist_ok=True)
-    return folder
+    return testlib.artifacts_folder("wizard")
 
 
 def screenshot(name):
-    with open(os.path.join(SESSION, "display")) as f:
-        display = f.read().strip()
-    path = os.path.join(artifacts_folder(), name + ".png")
-    subprocess.run(["import", "-window", "root", path], env=dict(os.environ, DISPLAY=display), timeout=30,
-                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    return path
+    return testlib.screenshot(name, "wizard")
 
 
 class Controls(dict):
@@ -270,7 +249,13 @@ class Wizard:
         return controls
 
     def windows(self):
+        """(class, caption) of each visible top-level window of the program now."""
         return [tuple(line.split("\t")[1:]) for line in self.lines("windows")[:-1]]
+
+    def shown(self):
+        """(class, caption) of each top-level window the program has shown since it started, in
+        order, from wizardctl's window record: also those that were gone again at once."""
+        return [tuple(line.split("\t")[1:]) for line in self.lines("shown")[:-1]]
 
     def items(self, caption, id):
         out = self.lines("items", caption, id)[:-1]
