@@ -2,7 +2,9 @@
 """Checks that Windows binaries load on a plain Windows 95 and NT 4.
 
 Every imported DLL must be one those systems have (or one we ship beside the program), and
-every imported function one that DLL exports there. The export lists are kept in exports/ beside
+every imported function one that DLL exports there, and not the Unicode (...W) form of a call
+that has an ANSI (...A) one: Windows 95, 98 and ME export those only as stubs that fail, so the
+program loads and then finds its call refused. The export lists are kept in exports/ beside
 this script (its README says where they come from and what they leave out). Also checked: the
 PE header asks for subsystem and OS version 4.0.
 
@@ -166,10 +168,14 @@ def check_file(path, lists, shipped, conditional):
             problems.append("%s: imports %s, which Windows 95 and NT 4 do not have" % (name, dll))
             continue
         for function in functions:
-            if function in exports or (key, function) in conditional:
+            if (key, function) in conditional:
                 continue
-            problems.append("%s: imports %s from %s, which Windows 95 / NT 4 do not export"
-                            % (name, function, dll))
+            if function not in exports:
+                problems.append("%s: imports %s from %s, which Windows 95 / NT 4 do not export"
+                                % (name, function, dll))
+            elif key in lists and function.endswith("W") and function[:-1] + "A" in exports:
+                problems.append("%s: imports %s from %s, which Windows 95, 98 and ME export only as a stub"
+                                " that fails (%sA is the call there)" % (name, function, dll, function[:-1]))
     return problems
 
 
@@ -198,9 +204,14 @@ def main():
     problems = []
     for path in args.files:
         problems += check_file(path, lists, shipped, conditional)
+    return report(args.files, problems)
+
+
+def report(files, problems):
+    """Prints the problems and a summary; the exit code."""
     for line in problems:
         print(line)
-    print("%d files checked, %d problems" % (len(args.files), len(problems)))
+    print("%d files checked, %d problems" % (len(files), len(problems)))
     return 1 if problems else 0
 
 
