@@ -17,7 +17,7 @@ set -euo pipefail
 
 T=i686-w64-mingw32
 # Raised whenever this script builds something different from the same sources.
-RECIPE=1
+RECIPE=2
 ARCH_FLAGS="-march=i486 -mtune=generic"
 
 fail() {
@@ -128,6 +128,13 @@ gthr=(gcc/libgcc/config/i386/gthr-win32.c gcc/libgcc/config/i386/gthr-win32.h)
 sed -i 's/CreateSemaphoreW (NULL, 0, 65535, NULL)/CreateSemaphoreA (NULL, 0, 65535, NULL)/' "${gthr[@]}"
 ! grep -q 'CreateSemaphoreW' "${gthr[@]}" || fail "gthr-win32 still calls CreateSemaphoreW after the patch"
 grep -q 'CreateSemaphoreA (NULL' "${gthr[@]}" || fail "gthr-win32 has no CreateSemaphore call to patch"
+
+# The same for the CRT's lookups in msvcrt.dll (the code page and multibyte helpers, rand_s): with
+# the W call they find nothing on 95/98/ME and take their cut-down fallbacks. The names are ASCII.
+crt_wide=(mingw/mingw-w64-crt/include/msvcrt.h mingw/mingw-w64-crt/secapi/rand_s.c)
+sed -i -e 's/GetModuleHandleW(L"msvcrt.dll")/GetModuleHandleA("msvcrt.dll")/' \
+  -e 's/LoadLibraryW(L"advapi32.dll")/LoadLibraryA("advapi32.dll")/' "${crt_wide[@]}"
+! grep -qE 'GetModuleHandleW|LoadLibraryW' "${crt_wide[@]}" || fail "the CRT still calls a W function after the patch"
 
 log "mingw-w64 CRT"
 mkdir -p "$work/crt"
