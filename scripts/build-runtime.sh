@@ -145,7 +145,7 @@ run crt-make make -j"$(nproc)"
 run crt-install make install
 
 log "gcc's target libraries (the compiler itself is not built)"
-# gcc's configure looks for the target headers in the sysroot's /mingw/include; without them it
+# gcc's configure looks for the target headers in mingw/include below the sysroot; without them it
 # builds a cut-down libgcc.
 mkdir -p "$work/sysroot/mingw"
 ln -s /usr/$T/include "$work/sysroot/mingw/include"
