@@ -80,6 +80,7 @@ rm -rf "$cache"/.work-* "$cache"/.new-*
 work=$(mktemp -d "$cache/.work-XXXXXX")
 prefix=$(mktemp -d "$cache/.new-XXXXXX")
 trap 'rm -rf "$work" "$prefix"' EXIT
+trap 'exit 1' INT TERM HUP
 logs=$work/logs
 mkdir -p "$logs" "$work/src"
 log() { echo "[$(date +%H:%M:%S)] build-runtime: $*" >&2; }
