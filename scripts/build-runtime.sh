@@ -12,7 +12,7 @@
 #   mingw-w64's CRT (crt2.o, libmingw32, libmingwex, libmsvcrt, ...) from the mingw-w64 source
 #   package of the installed headers; libgcc, libgcc_eh, libstdc++ and libsupc++ (win32 threads,
 #   DWARF-2 unwinding) from gcc-12-source of the version the compiler was built from; libz.a from
-#   the source of the installed libz-mingw-w64-dev.
+#   Debian's zlib source of the installed libz-mingw-w64-dev's release (its zlib.h compared).
 set -euo pipefail
 
 T=i686-w64-mingw32
@@ -90,7 +90,7 @@ run() {
   shift
   if ! "$@" >"$logs/$name.log" 2>&1; then
     tail -30 "$logs/$name.log" >&2
-    fail "step '$name' failed (whole log above in part; work folder removed)"
+    fail "step '$name' failed (the end of its log above; the work folder is removed)"
   fi
 }
 
