@@ -36,9 +36,12 @@ a record is refused, with the description's line named. Text files are read as U
 written in the Windows-1252 code page with CR LF line ends, which is what setup.exe reads.
 
 With --strip, every program and library (.exe, .dll) goes into the package without its debug
-information: a copy of it is passed to STRIP (the cross toolchain's strip) with --strip-debug
-and its time kept, so the replace rules see the built file's time. The built files stay as
-they are. A file that STRIP cannot read is refused.
+information and symbol table: a copy of it is passed to STRIP (the cross toolchain's strip)
+with --strip-all and its time kept, so the replace rules see the built file's time. The built
+files stay as they are. A file that STRIP cannot read is refused.
+
+The tool reports the package's size in 512-byte clusters, each file rounded up to whole
+clusters, as a floppy disk holds it (a 1.44 MB disk has 2,847 for files).
 
 The package is made in a temporary folder next to the output folder and moved into place only
 when everything worked: a refused description leaves the output folder as it was.
@@ -70,6 +73,10 @@ FLAGS = {"register": 2, "count": 4, "unlogged": 8}
 # Characters Windows refuses in a file name; the colon only after a drive letter.
 BAD_PATH_CHARACTERS = '<>"|?*'
 TEXT_ENCODING = "cp1252"
+# A 1.44 MB floppy (FAT12): 2,847 clusters of 512 bytes for files.
+CLUSTER = 512
+FLOPPY = "1.44 MB"
+FLOPPY_CLUSTERS = 2847
 
 
 class PackageError(Exception):
@@ -296,7 +303,8 @@ def build_script(description, defines):
 
 class Shipped:
     """Gives the file that goes into the package for a built one: the built file itself, or,
-    with a strip program, for programs and libraries a copy without debug information."""
+    with a strip program, for programs and libraries a copy without debug information and
+    symbols."""
 
     def __init__(self, strip, scratch):
         self.strip = strip
@@ -310,13 +318,13 @@ class Shipped:
         copy = os.path.join(self.scratch, "%d-%s" % (self.copies, os.path.basename(built_path)))
         shutil.copy2(built_path, copy)
         try:
-            result = subprocess.run([self.strip, "--strip-debug", "--preserve-dates", copy],
+            result = subprocess.run([self.strip, "--strip-all", "--preserve-dates", copy],
                                     capture_output=True, text=True, timeout=120)
         except OSError as error:
             raise PackageError("%s: cannot run %s: %s" % (where, self.strip, error.strerror))
         if result.returncode != 0:
             said = (result.stderr.strip().splitlines() or ["exit code %d" % result.returncode])[-1]
-            raise PackageError("%s: %s cannot take the debug information out of %s: %s"
+            raise PackageError("%s: %s cannot take the symbols and debug information out of %s: %s"
                                % (where, os.path.basename(self.strip), os.path.basename(built_path), said))
         return copy
 
@@ -347,6 +355,17 @@ def build_package(description, built_folder, defines, staging, shipped):
     build_archive(os.path.join(staging, "setup.zip"), description, built_folder, shipped)
 
 
+def file_clusters(path):
+    """The 512-byte clusters a file takes on a floppy disk (an empty one takes none)."""
+    return -(-os.path.getsize(path) // CLUSTER)
+
+
+def clusters(folder):
+    """The clusters the files of a folder take on a floppy disk."""
+    return sum(file_clusters(os.path.join(folder, name)) for name in os.listdir(folder)
+               if os.path.isfile(os.path.join(folder, name)))
+
+
 def move_into_place(staging, out):
     old = None
     if os.path.exists(out):
@@ -364,7 +383,7 @@ def main(argv):
     parser.add_argument("--out", required=True, help="the package folder to make (replaced when it exists)")
     parser.add_argument("--define", action="append", default=[], metavar="NAME=VALUE",
                         help="replace @NAME@ in the script and text files by VALUE")
-    parser.add_argument("--strip", metavar="STRIP", help="package programs and libraries without debug information")
+    parser.add_argument("--strip", metavar="STRIP", help="package programs and libraries without symbols and debug information")
     args = parser.parse_args(argv)
     defines = {}
     for item in args.define:
@@ -394,7 +413,8 @@ def main(argv):
             shutil.rmtree(staging, ignore_errors=True)
         if scratch:
             shutil.rmtree(scratch, ignore_errors=True)
-    print("mkpackage: %s: %d files in setup.zip" % (out, len({f.entry.lower() for f in description.files})))
+    print("mkpackage: %s: %d files in setup.zip; %d clusters of %d bytes (a %s floppy holds %d)"
+          % (out, len({f.entry.lower() for f in description.files}), clusters(out), CLUSTER, FLOPPY, FLOPPY_CLUSTERS))
     return 0
 
 

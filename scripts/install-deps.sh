@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs everything the build and the tests need on a Debian 12 machine.
-# Safe to run again: it only installs what is missing.
+# Installs everything the build and the tests need on a Debian 12 machine, and builds the 486
+# runtime (scripts/build-runtime.sh). Safe to run again: it only installs what is missing.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -13,7 +13,8 @@ if [ "$(id -u)" != 0 ]; then sudo_cmd="sudo"; fi
 packages=(cmake make g++ g++-mingw-w64-i686 g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-win32
           libz-mingw-w64-dev googletest
           wine wine32:i386 wine64 xvfb x11-utils imagemagick python3 zip unzip liblnk-utils
-          dpkg-dev clang)
+          dpkg-dev clang clang-format git
+          libgmp-dev libmpfr-dev libmpc-dev xz-utils)
 
 missing=()
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -55,4 +56,8 @@ if [ ! -f "$third/zlib-src/contrib/minizip/unzip.c" ]; then
   mv "$third/zlib-fetch/src" "$third/zlib-src"
   rm -rf "$third/zlib-fetch"
 fi
+
+# The runtime the shipped programs link, built for a 486 once per machine (a few minutes the
+# first time; then found in its cache).
+"$here/build-runtime.sh" >/dev/null
 echo "dependencies ready"

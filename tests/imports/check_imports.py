@@ -2,10 +2,11 @@
 """Checks that Windows binaries load on a plain Windows 95 and NT 4.
 
 Every imported DLL must be one those systems have (or one we ship beside the program), and
-every imported function one that DLL exports there. The export lists of the system DLLs come
-from the shared folder beside the repository (winapi/); the C runtime and version.dll lists,
-which it does not hold, are kept next to this script. Also checked: the PE header asks for
-subsystem and OS version 4.0.
+every imported function one that DLL exports there, and not the Unicode (...W) form of a call
+that has an ANSI (...A) one: Windows 95, 98 and ME export those only as stubs that fail, so the
+program loads and then finds its call refused. The export lists are kept in exports/ beside
+this script (its README says where they come from and what they leave out). Also checked: the
+PE header asks for subsystem and OS version 4.0.
 
     check_imports.py [--lists DIR] [--ship-dir DIR] FILE...
 
@@ -17,10 +18,11 @@ import struct
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_LISTS = os.path.normpath(os.path.join(HERE, "..", "..", "..", "shared", "winapi"))
+DEFAULT_LISTS = os.path.join(HERE, "exports")
 
-# The system DLLs of Windows 95 / NT 4 and the list that holds each one's exports. kernel32 is
-# bound at load time on every system, so it is held to the Windows 95 list.
+# The system DLLs of Windows 95 / NT 4 (msvcrt.dll as version 6.0, which Windows 95 gets with
+# Internet Explorer 4) and the list that holds each one's exports. kernel32 is bound at load time
+# on every system, so it is held to the Windows 95 list.
 SYSTEM_LISTS = {
     "kernel32.dll": "kernel32-win95.txt",
     "user32.dll": "user32.txt",
@@ -31,8 +33,6 @@ SYSTEM_LISTS = {
     "ole32.dll": "ole32.txt",
     "wsock32.dll": "wsock32.txt",
     "rasapi32.dll": "rasapi32.txt",
-}
-OWN_LISTS = {
     "msvcrt.dll": "msvcrt-6.0.txt",
     "version.dll": "version.txt",
 }
@@ -168,10 +168,14 @@ def check_file(path, lists, shipped, conditional):
             problems.append("%s: imports %s, which Windows 95 and NT 4 do not have" % (name, dll))
             continue
         for function in functions:
-            if function in exports or (key, function) in conditional:
+            if (key, function) in conditional:
                 continue
-            problems.append("%s: imports %s from %s, which Windows 95 / NT 4 do not export"
-                            % (name, function, dll))
+            if function not in exports:
+                problems.append("%s: imports %s from %s, which Windows 95 / NT 4 do not export"
+                                % (name, function, dll))
+            elif key in lists and function.endswith("W") and function[:-1] + "A" in exports:
+                problems.append("%s: imports %s from %s, which Windows 95, 98 and ME export only as a stub"
+                                " that fails (%sA is the call there)" % (name, function, dll, function[:-1]))
     return problems
 
 
@@ -186,8 +190,6 @@ def main():
     lists = {}
     for dll, file in SYSTEM_LISTS.items():
         lists[dll] = read_list(os.path.join(args.lists, file))
-    for dll, file in OWN_LISTS.items():
-        lists[dll] = read_list(os.path.join(HERE, file))
     conditional = read_conditional(os.path.join(HERE, "conditional.txt"))
 
     shipped = {}
@@ -202,9 +204,14 @@ def main():
     problems = []
     for path in args.files:
         problems += check_file(path, lists, shipped, conditional)
+    return report(args.files, problems)
+
+
+def report(files, problems):
+    """Prints the problems and a summary; the exit code."""
     for line in problems:
         print(line)
-    print("%d files checked, %d problems" % (len(args.files), len(problems)))
+    print("%d files checked, %d problems" % (len(files), len(problems)))
     return 1 if problems else 0
 
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The import check refuses what Windows 95 / NT 4 cannot load, naming binary, DLL and call."""
+"""The import check refuses what Windows 95 / NT 4 cannot load or only stubs, naming binary, DLL
+and call."""
 import os
 import subprocess
 import sys
@@ -10,8 +11,9 @@ CHECK = os.path.join(HERE, "check_imports.py")
 PROBE_DIR = os.environ["TELVANE_PROBE_DIR"]
 
 
-def run_check(*files):
-    result = subprocess.run([sys.executable, CHECK] + list(files), capture_output=True, text=True)
+def run_check(*files, check=CHECK, options=()):
+    """Runs a check script on files: its exit code and what it printed."""
+    result = subprocess.run([sys.executable, check, *options, *files], capture_output=True, text=True)
     return result.returncode, result.stdout
 
 
@@ -20,6 +22,13 @@ class ImportCheckTest(unittest.TestCase):
         code, out = run_check(os.path.join(PROBE_DIR, "import_probe.exe"))
         self.assertEqual(code, 1, out)
         self.assertIn("import_probe.exe: imports GetTickCount64 from KERNEL32.dll", out)
+
+    def test_unicode_call_that_95_only_stubs_is_refused(self):
+        code, out = run_check(os.path.join(PROBE_DIR, "p6_probe.exe"))
+        self.assertEqual(code, 1, out)
+        self.assertIn("p6_probe.exe: imports CreateSemaphoreW from KERNEL32.dll, which Windows 95, 98 and ME"
+                      " export only as a stub that fails (CreateSemaphoreA is the call there)", out)
+        self.assertIn("1 problems", out)
 
     def test_newer_pe_header_is_refused(self):
         code, out = run_check(os.path.join(PROBE_DIR, "import_probe_nt6.exe"))

@@ -2,6 +2,7 @@
 kind of description it must refuse, each with a message naming the line and nothing written."""
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -90,6 +91,9 @@ class GoodPackage(unittest.TestCase):
             self.assertIsNone(archive.testzip())
         self.assertEqual(self.ws.read("English.dat"), b"[WELCOME_DIALOG]\r\nDialog_Title=Welcome to 2.5\r\n")
         self.assertEqual(self.ws.read("setup.exe"), b"contents of setup.exe\n")
+        # Every file takes whole 512-byte clusters on a floppy; the tool says how many in all.
+        used = sum((os.path.getsize(os.path.join(self.ws.out, name)) + 511) // 512 for name in os.listdir(self.ws.out))
+        self.assertIn("%d clusters of 512 bytes (a 1.44 MB floppy holds 2847)" % used, result.stdout)
 
     def test_texts_are_written_in_the_windows_code_page(self):
         self.ws.source_file("English.dat", "[STRINGS]\r\n1=Schlie\u00dfen \u2013 Gr\u00fc\u00dfe\r\n")
@@ -115,6 +119,14 @@ OBJDUMP = os.environ.get("TELVANE_OBJDUMP", "")
 PROGRAM = os.environ.get("TELVANE_PROGRAM", "")
 
 
+def symbol_count(path):
+    """The entries of the COFF symbol table of a PE file."""
+    with open(path, "rb") as f:
+        data = f.read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    return struct.unpack_from("<I", data, pe + 16)[0]
+
+
 def debug_sections(path):
     listing = subprocess.run([OBJDUMP, "-h", path], capture_output=True, text=True, timeout=60, check=True).stdout
     return [line.split()[1] for line in listing.splitlines()
@@ -136,8 +148,9 @@ class WithoutDebugInformation(unittest.TestCase):
         with open(os.path.join(self.ws.built, name), "rb") as f:
             return f.read()
 
-    def test_programs_and_libraries_lose_their_debug_information_only_in_the_package(self):
+    def test_programs_and_libraries_lose_their_symbols_and_debug_information_only_in_the_package(self):
         self.assertNotEqual(debug_sections(PROGRAM), [], "the sample program has no debug information")
+        self.assertNotEqual(symbol_count(PROGRAM), 0, "the sample program has no symbols")
         result = self.ws.run("application prog.exe %AppDir%\\prog.exe\n"
                              "shared lib.dll %AppDir%\\lib.dll count\n"
                              "application doc\\guide.txt %AppDir%\\guide.txt\n", extra=("--strip", STRIP))
@@ -148,6 +161,7 @@ class WithoutDebugInformation(unittest.TestCase):
                 with open(packaged, "wb") as f:
                     f.write(archive.read(name))
                 self.assertEqual(debug_sections(packaged), [], name)
+                self.assertEqual(symbol_count(packaged), 0, name)
                 self.assertLess(os.path.getsize(packaged), len(self.built[name]), name)
                 # The entry keeps the built file's time: the replace rules compare it.
                 built_time = time.localtime(os.path.getmtime(os.path.join(self.ws.built, name)))[:5]
@@ -163,7 +177,7 @@ class WithoutDebugInformation(unittest.TestCase):
         result = self.ws.run("application prog.exe %AppDir%\\prog.exe\n", extra=("--strip", STRIP))
         self.assertNotEqual(result.returncode, 0)
         self.assertTrue(result.stderr.startswith("mkpackage: package.txt:5: "), result.stderr)
-        self.assertIn("cannot take the debug information out of prog.exe", result.stderr)
+        self.assertIn("cannot take the symbols and debug information out of prog.exe", result.stderr)
         self.assertFalse(os.path.exists(self.ws.out))
         self.assertEqual(os.listdir(os.path.dirname(self.ws.out)), [], "a half-made package was left")
 
@@ -189,6 +203,36 @@ REFUSED = [
     ("target missing", "application prog.exe\n", 5, "needs a source file and a target"),
     ("quote not closed", "application \"prog.exe %AppDir%\\prog.exe\n", 5, "not closed"),
 ]
+
+
+FLOPPY_CHECK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check_floppy.py")
+FLOPPY_CASES = [
+    # (sizes of the package's files, clusters they take, fit on a 1.44 MB floppy)
+    ([0, 1, 512, 513], 4, True),
+    ([2847 * 512], 2847, True),
+    ([2846 * 512, 1, 1], 2848, False),
+    ([1_474_560], 2880, False),
+]
+
+
+class FloppyCheck(unittest.TestCase):
+    def test_package_sizes(self):
+        for sizes, used, fits in FLOPPY_CASES:
+            with self.subTest(sizes=sizes), tempfile.TemporaryDirectory() as folder:
+                for number, size in enumerate(sizes):
+                    with open(os.path.join(folder, "file%d" % number), "wb") as f:
+                        f.write(b"x" * size)
+                result = subprocess.run([sys.executable, FLOPPY_CHECK, folder], capture_output=True, text=True)
+                self.assertEqual(result.returncode, 0 if fits else 1, result.stdout)
+                self.assertIn("%s: %d clusters of 512 bytes; %s on a 1.44 MB floppy (2847)"
+                              % (folder, used, "fits" if fits else "does not fit"), result.stdout)
+
+    def test_missing_package(self):
+        with tempfile.TemporaryDirectory() as folder:
+            result = subprocess.run([sys.executable, FLOPPY_CHECK, os.path.join(folder, "package")],
+                                    capture_output=True, text=True)
+            self.assertEqual(result.returncode, 1, result.stdout)
+            self.assertIn("no package there", result.stdout)
 
 
 class RefusedDescriptions(unittest.TestCase):
