@@ -5,6 +5,17 @@
 
 #include "SetupLogText.h"
 
+namespace {
+
+// A step "." or ".." between backslashes (or at either end).
+bool hasDotStep(const std::string& path)
+{
+    std::string wrapped = "\\" + path + "\\";
+    return wrapped.find("\\.\\") != std::string::npos || wrapped.find("\\..\\") != std::string::npos;
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string input(reinterpret_cast<const char*>(data), size);
@@ -30,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             // No list line is empty or holds a line break of its own.
             if (line.empty() || line.find('\n') != std::string::npos)
                 __builtin_trap();
-            if (isAbsolutePath(line) && (line.size() > 259 || line.find("..") != std::string::npos))
+            if (isAbsolutePath(line) && (line.size() > 259 || hasDotStep(line)))
                 __builtin_trap();
             KeyLine key;
             if (splitKeyLine(line, key) && key.root + "," + key.subkey != line)
