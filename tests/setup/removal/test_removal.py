@@ -189,6 +189,16 @@ class RemovalCase(unittest.TestCase):
             self.assertLessEqual(set(values), {(SHARED + "\\" + n).lower() for n in ("common.dll", "sgate.dll")})
             self.assertLessEqual(set(values.values()), {"dword:00000000"})
 
+    def answer_yes(self, remover, caption, report, code):
+        """Yes to the question; waits for the report box holding that text, presses it away and
+        checks the exit code. Returns the report's text."""
+        self.assertEqual(winctl("press", caption, 6)[0], 0)
+        self.assertTrue(wait_until(lambda: report in box_text(caption), 60), box_text(caption))
+        text = box_text(caption)
+        self.assertEqual(winctl("press", caption, 1)[0], 0)
+        self.assertEqual(remover.wait(60), code)
+        return text
+
     def read_log(self, product):
         with open(os.path.join(unix_path(product.app_dir), "setup.log"), "rb") as source:
             data = source.read()
@@ -212,8 +222,11 @@ class Interrupted(RemovalCase):
         # (library held, counts when the kill comes)
         cases = [("sgate.dll", {"common.dll": 2, "sgate.dll": 1}),
                  ("gate.dll", {"common.dll": 1})]
-        for held, counts_at_kill in cases:
+        for n, (held, counts_at_kill) in enumerate(cases):
             with self.subTest(held=held):
+                if n > 0:
+                    self.tearDown()
+                    self.setUp()
                 before = prefix_files()
                 a, b = self.install_pair()
                 hold = os.path.join(unix_path(GATE), "hold-" + held)
@@ -238,8 +251,6 @@ class Interrupted(RemovalCase):
                 self.remove(b)
                 self.assertEqual(self.counts(), {"common.dll": 0, "sgate.dll": 0})
                 self.assert_prefix_as_before(before)
-                self.tearDown()
-                self.setUp()
 
 
 class StartedTwice(RemovalCase):
@@ -264,10 +275,7 @@ class StartedTwice(RemovalCase):
                 stop(second)
             self.assertEqual(prefix_files(), waiting)
 
-            self.assertEqual(winctl("press", DIALOG[0], 6)[0], 0)
-            self.assertTrue(wait_until(lambda: "removed from this computer" in box_text(DIALOG[0]), 60))
-            self.assertEqual(winctl("press", DIALOG[0], 1)[0], 0)
-            self.assertEqual(first.wait(60), 0)
+            self.answer_yes(first, DIALOG[0], "removed from this computer", 0)
         finally:
             stop(first)
         self.assertTrue(wait_until(lambda: not os.path.exists(unix_path(a.app_dir))))
@@ -286,13 +294,9 @@ class SomethingStays(RemovalCase):
             remover = start_uninstall(a.app_dir)
             try:
                 self.assertEqual(winctl("wait", DIALOG[0], 30000)[0], 0)
-                self.assertEqual(winctl("press", DIALOG[0], 6)[0], 0)
-                self.assertTrue(wait_until(lambda: "not removed completely" in box_text(DIALOG[0]), 60))
-                report = box_text(DIALOG[0])
+                report = self.answer_yes(remover, DIALOG[0], "not removed completely", 1)
                 self.assertIn(a.app_dir + "\\app.txt", report)
                 self.assertIn("start the removal again", report)
-                self.assertEqual(winctl("press", DIALOG[0], 1)[0], 0)
-                self.assertEqual(remover.wait(60), 1)
             finally:
                 stop(remover)
             # What is needed to finish stays: the file, setup.log naming it, uninstall.exe and
@@ -368,10 +372,7 @@ class DialogLines(RemovalCase):
             texts = box_text(dialog[0])
             for line in dialog[1:]:
                 self.assertIn(line, texts)
-            self.assertEqual(winctl("press", dialog[0], 6)[0], 0)
-            self.assertTrue(wait_until(lambda: "removed from this computer" in box_text(dialog[0]), 60))
-            self.assertEqual(winctl("press", dialog[0], 1)[0], 0)
-            self.assertEqual(remover.wait(60), 0)
+            self.answer_yes(remover, dialog[0], "removed from this computer", 0)
         finally:
             stop(remover)
         self.assertTrue(wait_until(lambda: not os.path.exists(unix_path(b.app_dir))))
