@@ -101,10 +101,16 @@ std::vector<std::string> subkeyNames(HKEY key)
     return names;
 }
 
+// Windows 95, 98 and ME answer some operations on a missing key with ERROR_BADKEY.
+bool keyMissing(LONG result)
+{
+    return result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND || result == ERROR_BADKEY;
+}
+
 bool deleteKey(HKEY root, const std::string& subkey)
 {
     LONG result = RegDeleteKeyA(root, subkey.c_str());
-    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
+    return result == ERROR_SUCCESS || keyMissing(result);
 }
 
 // Deletes a tree of keys that holds no value, deepest first.
@@ -113,7 +119,7 @@ bool deleteEmptyTree(HKEY root, const std::string& subkey)
     HKEY key = nullptr;
     LONG result = RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key);
     if (result != ERROR_SUCCESS)
-        return result == ERROR_FILE_NOT_FOUND;
+        return keyMissing(result);
     std::vector<std::string> names = subkeyNames(key);
     RegCloseKey(key);
     bool deleted = true;
@@ -460,7 +466,7 @@ Uninstaller::KeyResult Uninstaller::removeKey(const std::string& line)
     }
     HKEY opened = nullptr;
     LONG result = RegOpenKeyExA(root, key.subkey.c_str(), 0, KEY_READ, &opened);
-    if (result == ERROR_FILE_NOT_FOUND)
+    if (keyMissing(result))
         return KeyGone;
     if (result != ERROR_SUCCESS) {
         m_failed.push_back(line);
