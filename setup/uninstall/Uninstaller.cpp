@@ -44,7 +44,12 @@ bool readWholeFile(const std::string& path, std::string& text, bool& found)
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD size = GetFileSize(file, nullptr);
-    bool read = size != INVALID_FILE_SIZE && size <= largestLog;
+    if (size != INVALID_FILE_SIZE && size > largestLog) {
+        CloseHandle(file);
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return false;
+    }
+    bool read = size != INVALID_FILE_SIZE;
     if (read) {
         text.assign(size, '\0');
         DWORD got = 0;
@@ -296,8 +301,11 @@ bool Uninstaller::readLog()
     bool read = readWholeFile(path, text, found);
     if (!read && !found)
         read = readWholeFile(m_folder + "\\" + newLogName, text, found);
+    DWORD error = GetLastError();
     if (!read) {
-        showBox(found ? "The installation log " + path + " cannot be read.\r\n\r\nNothing was removed."
+        std::string why =
+            error == ERROR_FILE_TOO_LARGE ? " is too large to be an installation log." : " cannot be read.";
+        showBox(found ? "The installation log " + path + why + "\r\n\r\nNothing was removed."
                       : "The installation log " + path +
                             " was not found, so it is not known what to remove.\r\n\r\nNothing was removed.",
                 MB_ICONERROR);

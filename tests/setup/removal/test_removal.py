@@ -467,6 +467,21 @@ class HostileLogs(unittest.TestCase):
                 added, gone, changed = registry_changes(registry_before, registry_after)
                 self.assertEqual((added, gone, list(changed)), ([], sorted(keys_gone), []))
 
+    def test_box_for_a_huge_log(self):
+        with open(unix_path(self.FOLDER + "\\setup.log"), "wb") as out:
+            out.write(self.log([self.FOLDER + "\\listed.txt"]) + b"[EXTRA]\r\n" + b"y" * (17 << 20) + b"\r\n")
+        remover = start_uninstall(self.FOLDER)
+        try:
+            self.assertEqual(winctl("wait", "Uninstall", 30000)[0], 0)
+            texts = box_text("Uninstall")
+            self.assertIn("is too large to be an installation log", texts)
+            self.assertIn("Nothing was removed.", texts)
+            self.assertEqual(winctl("press", "Uninstall", 1)[0], 0)
+            self.assertEqual(remover.wait(60), 2)
+        finally:
+            stop(remover)
+        self.assertTrue(os.path.exists(unix_path(self.FOLDER + "\\listed.txt")))
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
