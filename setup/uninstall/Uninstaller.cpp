@@ -1,17 +1,14 @@
-// Uninstaller: the order of removal and what the user is asked and told.
+// Uninstaller: the order of removal, its record on disk, and what the user is asked and told.
 #include "Uninstaller.h"
 
-#include <windows.h>
-
+#include <cstdlib>
 #include <utility>
 
-#include "FileHandler.h"
-#include "FolderHandler.h"
+#include "PathForms.h"
 #include "ProgramRunner.h"
 #include "RecordFields.h"
 #include "RegistryHandler.h"
 #include "SelfRemoval.h"
-#include "SharedFileHandler.h"
 
 namespace {
 
@@ -19,21 +16,40 @@ namespace {
 const DWORD largestLog = 16 * 1024 * 1024;
 // The report box lists this many items, then says how many more stayed.
 const std::size_t listedItems = 20;
+// Texts from the log are cut to this length in a box.
+const std::size_t longestShownLine = 512;
+const char sharedDllsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+const char uninstallKeys[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const char userDataKey[] = "SOFTWARE\\Ostrel\\Stowpack\\UserData";
+const char lockName[] = "uninstall.lck";
+const char newLogName[] = "setup.new";
 
 bool exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// True when the file is gone, whether it was deleted now or was not there.
+bool deleteFile(const std::string& path)
+{
+    return DeleteFileA(path.c_str()) || !exists(path);
+}
+
 bool readWholeFile(const std::string& path, std::string& text, bool& found)
 {
     HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    found = file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_NOT_FOUND;
+    found = file != INVALID_HANDLE_VALUE ||
+            (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND);
     if (file == INVALID_HANDLE_VALUE)
         return false;
     DWORD size = GetFileSize(file, nullptr);
-    bool read = size != INVALID_FILE_SIZE && size <= largestLog;
+    if (size != INVALID_FILE_SIZE && size > largestLog) {
+        CloseHandle(file);
+        SetLastError(ERROR_FILE_TOO_LARGE);
+        return false;
+    }
+    bool read = size != INVALID_FILE_SIZE;
     if (read) {
         text.assign(size, '\0');
         DWORD got = 0;
@@ -43,47 +59,97 @@ bool readWholeFile(const std::string& path, std::string& text, bool& found)
     return read;
 }
 
+// Written, flushed to the disk and closed, or false.
+bool writeFlushed(const std::string& path, const std::string& text)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    bool whole = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                 written == text.size() && FlushFileBuffers(file);
+    CloseHandle(file);
+    if (!whole)
+        DeleteFileA(path.c_str());
+    return whole;
+}
+
 // -1 when the file has no SharedDLLs value (it is not counted and stays).
 long sharedCount(const std::string& path)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs", 0,
-                      KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
         return -1;
     DWORD type = 0, count = 0, size = sizeof count;
     LONG result = RegQueryValueExA(key, path.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&count), &size);
     RegCloseKey(key);
-    return result == ERROR_SUCCESS && type == REG_DWORD ? static_cast<long>(count) : -1;
+    return result == ERROR_SUCCESS && type == REG_DWORD && count <= 0x7fffffffu ? static_cast<long>(count) : -1;
 }
 
-// On Windows 95, 98 and ME RegDeleteKey takes the subkeys with it; a key that another
-// product still keeps keys under must stay.
-bool hasSubkeys(const std::string& line)
+bool setSharedCount(const std::string& path, long count)
 {
-    std::size_t comma = line.find(',');
-    if (comma == std::string::npos)
-        return false;
-    HKEY root = RegistryHandler::rootKey(line.substr(0, comma));
     HKEY key = nullptr;
-    if (root == nullptr || RegOpenKeyExA(root, line.substr(comma + 1).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
         return false;
-    char name[MAX_PATH];
-    bool found = RegEnumKeyA(key, 0, name, sizeof name) == ERROR_SUCCESS;
+    DWORD value = static_cast<DWORD>(count);
+    LONG result = RegSetValueExA(key, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
     RegCloseKey(key);
-    return found;
+    return result == ERROR_SUCCESS;
 }
 
-struct KeyLine {
-    std::string root;
-    std::string subkey;
-};
-
-KeyLine splitKeyLine(const std::string& line)
+std::vector<std::string> subkeyNames(HKEY key)
 {
-    std::size_t comma = line.find(',');
-    if (comma == std::string::npos)
-        return {line, std::string()};
-    return {line.substr(0, comma), line.substr(comma + 1)};
+    std::vector<std::string> names;
+    char name[MAX_PATH + 1];
+    for (DWORD index = 0; RegEnumKeyA(key, index, name, sizeof name) == ERROR_SUCCESS; ++index)
+        names.push_back(name);
+    return names;
+}
+
+// Windows 95, 98 and ME answer some operations on a missing key with ERROR_BADKEY.
+bool keyMissing(LONG result)
+{
+    return result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND || result == ERROR_BADKEY;
+}
+
+bool deleteKey(HKEY root, const std::string& subkey)
+{
+    LONG result = RegDeleteKeyA(root, subkey.c_str());
+    return result == ERROR_SUCCESS || keyMissing(result);
+}
+
+// Deletes a tree of keys that holds no value, deepest first.
+bool deleteEmptyTree(HKEY root, const std::string& subkey)
+{
+    HKEY key = nullptr;
+    LONG result = RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key);
+    if (result != ERROR_SUCCESS)
+        return keyMissing(result);
+    std::vector<std::string> names = subkeyNames(key);
+    RegCloseKey(key);
+    bool deleted = true;
+    for (const std::string& name : names)
+        deleted = deleteEmptyTree(root, subkey + "\\" + name) && deleted;
+    return deleted && deleteKey(root, subkey);
+}
+
+// No empty step: "Software\" would open and so name its parent.
+bool plainSubkey(const std::string& subkey)
+{
+    return !subkey.empty() && subkey.front() != '\\' && subkey.back() != '\\' &&
+           subkey.find("\\\\") == std::string::npos;
+}
+
+bool keyIsEmptyOfValues(HKEY root, const std::string& subkey)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD values = 1;
+    LONG result = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
+                                   nullptr, nullptr);
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS && values == 0;
 }
 
 bool keyIsEmpty(HKEY root, const std::string& subkey)
@@ -98,30 +164,26 @@ bool keyIsEmpty(HKEY root, const std::string& subkey)
     return result == ERROR_SUCCESS && subkeys == 0 && values == 0;
 }
 
-bool inside(const std::string& path, const std::string& folder)
+// The folder's entries other than "." and ".."; false when it cannot be listed.
+bool folderEntries(const std::string& folder, std::vector<WIN32_FIND_DATAA>& entries)
 {
-    return path.size() > folder.size() + 1 && path[folder.size()] == '\\' &&
-           samePath(path.substr(0, folder.size()), folder);
-}
-
-// True when the folder holds nothing but the way down to path, so it goes once path has gone.
-bool holdsOnly(const std::string& folder, const std::string& path)
-{
-    std::size_t end = path.find('\\', folder.size() + 1);
-    std::string next =
-        path.substr(folder.size() + 1, end == std::string::npos ? std::string::npos : end - folder.size() - 1);
     WIN32_FIND_DATAA found;
     HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
     if (search == INVALID_HANDLE_VALUE)
         return false;
-    bool only = true;
     do {
         std::string name = found.cFileName;
-        if (name != "." && name != ".." && !samePath(name, next))
-            only = false;
-    } while (only && FindNextFileA(search, &found));
+        if (name != "." && name != "..")
+            entries.push_back(found);
+    } while (FindNextFileA(search, &found));
     FindClose(search);
-    return only;
+    return true;
+}
+
+bool named(const WIN32_FIND_DATAA& entry, const std::string& name)
+{
+    return samePath(entry.cFileName, name) ||
+           (entry.cAlternateFileName[0] != '\0' && samePath(entry.cAlternateFileName, name));
 }
 
 void unregisterLibrary(const std::string& path)
@@ -136,53 +198,114 @@ void unregisterLibrary(const std::string& path)
     FreeLibrary(library);
 }
 
-} // namespace
-
-bool samePath(const std::string& a, const std::string& b)
+std::string shown(const std::string& line)
 {
-    return lstrcmpiA(a.c_str(), b.c_str()) == 0;
+    return line.size() <= longestShownLine ? line : line.substr(0, longestShownLine) + "...";
 }
+
+std::string fileName(const std::string& path)
+{
+    return path.substr(path.rfind('\\') + 1);
+}
+
+// "count,path" of a REMOVING line; false when the line is not one.
+bool splitPending(const std::string& line, long& count, std::string& path)
+{
+    std::size_t comma = line.find(',');
+    if (comma == std::string::npos || comma == 0 || comma > 10)
+        return false;
+    for (std::size_t n = 0; n < comma; ++n) {
+        if (line[n] < '0' || line[n] > '9')
+            return false;
+    }
+    count = std::strtol(line.substr(0, comma).c_str(), nullptr, 10);
+    path = line.substr(comma + 1);
+    return count >= 0 && isAbsolutePath(path);
+}
+
+} // namespace
 
 Uninstaller::Uninstaller(std::string folder, std::string programPath, bool silent)
     : m_folder(std::move(folder)), m_programPath(std::move(programPath)), m_silent(silent)
 {
+    m_longFolder = longPathForm(m_folder);
+    m_longProgram = longPathForm(m_programPath);
+}
+
+Uninstaller::~Uninstaller()
+{
+    if (m_lock != INVALID_HANDLE_VALUE)
+        CloseHandle(m_lock);
 }
 
 int Uninstaller::run()
 {
-    if (!readLog())
-        return NoLog;
-    if (!m_silent && !confirm())
-        return Declined;
-    runBeforeUninstall();
-    removeRegistryKeys();
-    removeSharedFiles(RemovalLog::SharedFiles);
-    removeSharedFiles(RemovalLog::StdFiles);
-    removeApplicationFiles();
-    removeFolders(RemovalLog::AppFolders);
-    removeFolders(RemovalLog::AppDir);
-    removeProgram();
-
-    if (m_leftOver.empty()) {
-        showBox(m_log.productName() + " was removed from this computer.", MB_ICONINFORMATION);
-        return Removed;
+    if (!lock()) {
+        showBox("The removal of the product in " + m_folder +
+                    " is already running.\r\n\r\nWait until it has finished; nothing was changed here.",
+                MB_ICONINFORMATION);
+        return AlreadyRunning;
     }
-    std::string text = m_log.productName() + " was removed, but these items could not be:\r\n";
-    for (std::size_t n = 0; n < m_leftOver.size() && n < listedItems; ++n)
-        text += "\r\n" + m_leftOver[n];
-    if (m_leftOver.size() > listedItems)
-        text += "\r\n... and " + std::to_string(m_leftOver.size() - listedItems) + " more";
-    showBox(text, MB_ICONWARNING);
-    return PartlyRemoved;
+    if (!readLog()) {
+        unlock();
+        return NoLog;
+    }
+    if (!m_silent && !confirm()) {
+        unlock();
+        return Declined;
+    }
+    runBeforeUninstall();
+    finishPendingCounts();
+    removeRegistryKeys();
+    removeSharedFiles(SetupLogText::SharedFiles);
+    removeSharedFiles(SetupLogText::StdFiles);
+    removeApplicationFiles();
+    removeFolders(SetupLogText::AppFolders);
+    removeFolders(SetupLogText::AppDir);
+    if (finish())
+        removeProgram();
+    return report();
 }
 
+// An exclusively opened file in the installation folder: a second removal of the same
+// installation cannot open it, by whatever path it was started; a killed one leaves it behind
+// unopened, and the next run takes it over.
+bool Uninstaller::lock()
+{
+    m_lock = CreateFileA((m_folder + "\\" + lockName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (m_lock != INVALID_HANDLE_VALUE)
+        return true;
+    // Any other failure (a folder that cannot be written) leaves the removal unguarded; it then
+    // cannot record its progress either, and takes no step that changes shared state.
+    DWORD error = GetLastError();
+    return error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION;
+}
+
+void Uninstaller::unlock()
+{
+    if (m_lock == INVALID_HANDLE_VALUE)
+        return;
+    CloseHandle(m_lock);
+    m_lock = INVALID_HANDLE_VALUE;
+    DeleteFileA((m_folder + "\\" + lockName).c_str());
+}
+
+// setup.log is replaced through setup.new; a run killed after removing the old log and before
+// renaming the new one leaves only setup.new, which is whole (it was flushed first).
 bool Uninstaller::readLog()
 {
     std::string path = m_folder + "\\setup.log";
     std::string text, problem;
     bool found = false;
-    if (!readWholeFile(path, text, found)) {
-        showBox(found ? "The installation log " + path + " cannot be read.\r\n\r\nNothing was removed."
+    bool read = readWholeFile(path, text, found);
+    if (!read && !found)
+        read = readWholeFile(m_folder + "\\" + newLogName, text, found);
+    DWORD error = GetLastError();
+    if (!read) {
+        std::string why =
+            error == ERROR_FILE_TOO_LARGE ? " is too large to be an installation log." : " cannot be read.";
+        showBox(found ? "The installation log " + path + why + "\r\n\r\nNothing was removed."
                       : "The installation log " + path +
                             " was not found, so it is not known what to remove.\r\n\r\nNothing was removed.",
                 MB_ICONERROR);
@@ -193,7 +316,28 @@ bool Uninstaller::readLog()
                 MB_ICONERROR);
         return false;
     }
+    for (const std::string& line : m_log.lines(SetupLogText::RegEntry)) {
+        KeyLine key;
+        if (splitKeyLine(line, key))
+            m_loggedKeys.push_back(key);
+    }
+    for (const std::string& line : m_log.lines(SetupLogText::AppFiles)) {
+        m_programListed = m_programListed || isProgram(line);
+        m_logListed = m_logListed || isOwnLog(line);
+    }
     return true;
+}
+
+bool Uninstaller::saveLog()
+{
+    std::string path = m_folder + "\\setup.log";
+    std::string newPath = m_folder + "\\" + newLogName;
+    if (!writeFlushed(newPath, m_log.text()))
+        return false;
+    if (MoveFileExA(newPath.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    // Windows 95, 98 and ME have no MoveFileExA.
+    return deleteFile(path) && MoveFileA(newPath.c_str(), path.c_str());
 }
 
 // The dialog lines: the first is the box's caption, the others its text, each on a line of
@@ -202,15 +346,15 @@ bool Uninstaller::confirm()
 {
     std::string body;
     std::size_t last = 0;
-    for (std::size_t n = 1; n < RemovalLog::DialogLineCount; ++n) {
+    for (std::size_t n = 1; n < SetupLogText::DialogLineCount; ++n) {
         if (!m_log.dialogLine(n).empty())
             last = n;
     }
     for (std::size_t n = 1; n <= last; ++n)
-        body += (n > 1 ? "\r\n" : "") + m_log.dialogLine(n);
+        body += (n > 1 ? "\r\n" : "") + shown(m_log.dialogLine(n));
     if (body.empty())
-        body = "Do you want to remove " + m_log.productName() + " and all of its components?";
-    std::string text = m_log.productName() + "\r\n\r\n" + body;
+        body = "Do you want to remove " + shown(m_log.productName()) + " and all of its components?";
+    std::string text = shown(m_log.productName()) + "\r\n\r\n" + body;
     return MessageBoxA(nullptr, text.c_str(), caption().c_str(), MB_YESNO | MB_ICONQUESTION | MB_SETFOREGROUND) ==
            IDYES;
 }
@@ -219,8 +363,8 @@ std::string Uninstaller::caption() const
 {
     const std::string& first = m_log.dialogLine(0);
     if (!first.empty())
-        return first;
-    return m_log.productName().empty() ? "Uninstall" : m_log.productName() + " Uninstall";
+        return shown(first);
+    return m_log.productName().empty() ? "Uninstall" : shown(m_log.productName()) + " Uninstall";
 }
 
 // The program may use the files about to go, so it is always waited for.
@@ -235,145 +379,391 @@ void Uninstaller::runBeforeUninstall()
         runProgram(program);
 }
 
+// Counts a killed removal was lowering: each is lowered only if it still holds the number
+// read before, and its file goes once nobody counts it.
+void Uninstaller::finishPendingCounts()
+{
+    std::vector<std::string> pending;
+    pending.swap(m_log.lines(SetupLogText::Removing));
+    for (const std::string& line : pending)
+        lowerCount(line);
+}
+
+// Lowers the count of a REMOVING line and deletes its file at 0. What stays goes back to
+// REMOVING: the line itself when the count could not be written, "0,path" when the file is in
+// use (the count is done; the next run deletes the file if nobody counts it by then).
+void Uninstaller::lowerCount(const std::string& pendingLine)
+{
+    long before = 0;
+    std::string path;
+    if (!splitPending(pendingLine, before, path)) {
+        skip(pendingLine);
+        return;
+    }
+    std::vector<std::string>& pending = m_log.lines(SetupLogText::Removing);
+    long count = sharedCount(path);
+    if (count == before && before > 0) {
+        if (!setSharedCount(path, before - 1)) {
+            m_failed.push_back(path);
+            pending.push_back(pendingLine);
+            return;
+        }
+        count = before - 1;
+    }
+    if (count != 0 || deleteFile(path))
+        return;
+    m_failed.push_back(path);
+    pending.push_back("0," + path);
+}
+
+void Uninstaller::skip(const std::string& line)
+{
+    m_held.push_back("Skipped log line: " + shown(line));
+}
+
+bool Uninstaller::isProgram(const std::string& line) const
+{
+    return isAbsolutePath(line) && samePath(longPathForm(line), m_longProgram);
+}
+
+bool Uninstaller::isOwnLog(const std::string& line) const
+{
+    return isAbsolutePath(line) && samePath(longPathForm(line), m_longFolder + "\\setup.log");
+}
+
+// The product's entry in Add/Remove Programs goes last: while it is there the removal can be
+// started again to finish what stayed.
+bool Uninstaller::isUninstallEntry(const std::string& line) const
+{
+    KeyLine key;
+    std::string prefix = uninstallKeys;
+    return splitKeyLine(line, key) && key.root == "HKLM" && key.subkey.size() > prefix.size() &&
+           samePath(key.subkey.substr(0, prefix.size()), prefix) &&
+           key.subkey.find('\\', prefix.size()) == std::string::npos;
+}
+
 void Uninstaller::removeRegistryKeys()
 {
-    RegistryHandler registry;
-    for (const std::string& line : m_log.lines(RemovalLog::RegEntry)) {
-        if (hasSubkeys(line))
+    const std::vector<std::string> lines = m_log.lines(SetupLogText::RegEntry);
+    std::vector<std::string>& left = m_log.lines(SetupLogText::RegEntry);
+    left.clear();
+    for (const std::string& line : lines) {
+        if (isUninstallEntry(line)) {
+            left.push_back(line);
             continue;
-        registry.undo(line);
-        removeEmptyParents(line);
+        }
+        if (removeKey(line) != KeyGone)
+            left.push_back(line);
     }
-    removeInstallerKeys();
+    removeInstallerKeys(lines);
+}
+
+// A logged key goes with the keys below it only when each of them holds no value and lies on
+// the way to a logged key: an installation makes Class\shell\open\command and logs Class and
+// the command key, not shell and shell\open. Any other key below is not the product's, and the
+// logged key stays for it.
+Uninstaller::KeyResult Uninstaller::removeKey(const std::string& line)
+{
+    KeyLine key;
+    HKEY root = nullptr;
+    if (splitKeyLine(line, key))
+        root = RegistryHandler::rootKey(key.root);
+    if (root == nullptr || !plainSubkey(key.subkey)) {
+        skip(line);
+        return KeyGone;
+    }
+    HKEY opened = nullptr;
+    LONG result = RegOpenKeyExA(root, key.subkey.c_str(), 0, KEY_READ, &opened);
+    if (keyMissing(result))
+        return KeyGone;
+    if (result != ERROR_SUCCESS) {
+        m_failed.push_back(line);
+        return KeyFailed;
+    }
+    RegCloseKey(opened);
+    // The UserData keys of a company and of a product are logged by every installation of
+    // theirs, and stay for the others below them without a word; any other key that stays for
+    // what is below it is reported.
+    if (!removableBelow(root, key.root, key.subkey)) {
+        if (!(key.root == "HKLM" && pathInside(key.subkey, userDataKey)))
+            m_held.push_back(line);
+        return KeyHeld;
+    }
+    if (deleteEmptyTree(root, key.subkey))
+        return KeyGone;
+    m_failed.push_back(line);
+    return KeyFailed;
+}
+
+bool Uninstaller::removableBelow(HKEY root, const std::string& rootText, const std::string& subkey) const
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    std::vector<std::string> names = subkeyNames(key);
+    RegCloseKey(key);
+    for (const std::string& name : names) {
+        std::string below = subkey + "\\" + name;
+        bool onTheWay = false;
+        for (const KeyLine& logged : m_loggedKeys) {
+            if (logged.root == rootText && (samePath(logged.subkey, below) || pathInside(logged.subkey, below)))
+                onTheWay = true;
+        }
+        if (!onTheWay || !keyIsEmptyOfValues(root, below) || !removableBelow(root, rootText, below))
+            return false;
+    }
+    return true;
 }
 
 // The installer makes the keys above a product's UserData key without logging them; they go
 // with the last product recorded there.
-void Uninstaller::removeInstallerKeys()
+void Uninstaller::removeInstallerKeys(const std::vector<std::string>& logged)
 {
     static const char* const keys[] = {
-        "SOFTWARE\\Ostrel\\Stowpack\\UserData",
+        userDataKey,
         "SOFTWARE\\Ostrel\\Stowpack",
         "SOFTWARE\\Ostrel",
     };
     bool recorded = false;
-    for (const std::string& line : m_log.lines(RemovalLog::RegEntry)) {
-        KeyLine key = splitKeyLine(line);
-        if (key.root == "HKLM" && inside(key.subkey, keys[0]))
+    for (const std::string& line : logged) {
+        KeyLine key;
+        if (splitKeyLine(line, key) && key.root == "HKLM" && pathInside(key.subkey, keys[0]))
             recorded = true;
     }
     for (const char* key : keys) {
         if (!recorded || !keyIsEmpty(HKEY_LOCAL_MACHINE, key))
             return;
-        RegDeleteKeyA(HKEY_LOCAL_MACHINE, key);
-    }
-}
-
-// A key such as Class\shell\open\command is logged, but not the shell and shell\open keys
-// made with it. Keys between a removed key and a logged key above it were made by the same
-// installation; they go once they hold nothing.
-void Uninstaller::removeEmptyParents(const std::string& line)
-{
-    KeyLine removed = splitKeyLine(line);
-    HKEY root = RegistryHandler::rootKey(removed.root);
-    if (root == nullptr)
-        return;
-    std::string parent = removed.subkey;
-    for (std::size_t slash = parent.rfind('\\'); slash != std::string::npos && slash > 0; slash = parent.rfind('\\')) {
-        parent.erase(slash);
-        bool logged = false, below = false;
-        for (const std::string& other : m_log.lines(RemovalLog::RegEntry)) {
-            KeyLine key = splitKeyLine(other);
-            if (key.root != removed.root || key.subkey.empty())
-                continue;
-            if (samePath(key.subkey, parent))
-                logged = true;
-            else if (inside(parent, key.subkey))
-                below = true;
-        }
-        if (logged || !below || !keyIsEmpty(root, parent))
+        if (!deleteKey(HKEY_LOCAL_MACHINE, key)) {
+            m_held.push_back(std::string("HKLM,") + key);
             return;
-        RegDeleteKeyA(root, parent.c_str());
+        }
     }
 }
 
-void Uninstaller::removeSharedFiles(RemovalLog::Section section)
+void Uninstaller::removeSharedFiles(SetupLogText::Section section)
 {
-    FileHandler files;
-    SharedFileHandler shared(files);
-    for (const std::string& line : m_log.lines(section)) {
-        if (!isAbsolutePath(line))
+    const std::vector<std::string> lines = m_log.lines(section);
+    std::vector<std::string> left;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        if (!isAbsolutePath(line)) {
+            skip(line);
             continue;
+        }
+        // A file nobody counts, or that this installation did not count, stays as it is.
         long count = sharedCount(line);
-        bool goes = count == 0 || count == 1;
-        if (goes)
-            unregisterIfListed(line);
-        shared.undo(line);
-        if (goes && exists(line))
-            m_leftOver.push_back(line);
+        if (count < 0 || !m_log.counted(line))
+            continue;
+        // On disk before the count changes: the line moves to REMOVING with the count read
+        // now, and a library about to be unregistered leaves REGDLLS.
+        bool unregister = count <= 1 && takeLibrary(line);
+        std::vector<std::string>& current = m_log.lines(section);
+        current.assign(left.begin(), left.end());
+        current.insert(current.end(), lines.begin() + n + 1, lines.end());
+        std::string pending = std::to_string(count) + "," + line;
+        m_log.lines(SetupLogText::Removing).push_back(pending);
+        if (!saveLog()) {
+            m_log.lines(SetupLogText::Removing).pop_back();
+            if (unregister)
+                m_log.lines(SetupLogText::RegDlls).push_back(line);
+            left.push_back(line);
+            m_failed.push_back(line);
+            continue;
+        }
+        if (unregister)
+            unregisterLibrary(line);
+        m_log.lines(SetupLogText::Removing).pop_back();
+        lowerCount(pending);
     }
+    m_log.lines(section) = left;
 }
 
 void Uninstaller::removeApplicationFiles()
 {
-    FileHandler files;
-    for (const std::string& line : m_log.lines(RemovalLog::AppFiles)) {
-        if (!isAbsolutePath(line))
-            continue;
-        if (samePath(line, m_programPath)) {
-            m_programListed = true;
+    const std::vector<std::string> lines = m_log.lines(SetupLogText::AppFiles);
+    std::vector<std::string> left;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string& line = lines[n];
+        if (!isAbsolutePath(line)) {
+            skip(line);
             continue;
         }
-        unregisterIfListed(line);
-        files.undo(line);
-        if (exists(line))
-            m_leftOver.push_back(line);
+        if (isProgram(line) || isOwnLog(line)) {
+            left.push_back(line);
+            continue;
+        }
+        if (takeLibrary(line)) {
+            std::vector<std::string>& current = m_log.lines(SetupLogText::AppFiles);
+            current.assign(left.begin(), left.end());
+            current.insert(current.end(), lines.begin() + n, lines.end());
+            if (!saveLog()) {
+                m_log.lines(SetupLogText::RegDlls).push_back(line);
+                left.push_back(line);
+                m_failed.push_back(line);
+                continue;
+            }
+            unregisterLibrary(line);
+        }
+        if (!deleteFile(line)) {
+            left.push_back(line);
+            m_failed.push_back(line);
+        }
+    }
+    m_log.lines(SetupLogText::AppFiles) = left;
+}
+
+void Uninstaller::removeFolders(SetupLogText::Section section)
+{
+    std::vector<std::string> lines = m_log.lines(section);
+    std::vector<std::string>& left = m_log.lines(section);
+    left.clear();
+    for (const std::string& line : lines) {
+        if (!isAbsolutePath(line)) {
+            skip(line);
+            continue;
+        }
+        if (RemoveDirectoryA(line.c_str()) || !exists(line))
+            continue;
+        left.push_back(line);
+        if (goesLast(line))
+            m_lastFolders.push_back(line);
+        else if (!holdsFailed(line))
+            m_held.push_back(line);
     }
 }
 
-void Uninstaller::removeFolders(RemovalLog::Section section)
+// True when the folder stays for an item of the product's that could not go.
+bool Uninstaller::holdsFailed(const std::string& folder) const
 {
-    FileHandler files;
-    FolderHandler folders(files);
-    for (const std::string& line : m_log.lines(section)) {
-        if (!isAbsolutePath(line))
-            continue;
-        folders.undo(line);
-        if (!exists(line))
-            continue;
-        if (m_programListed && inside(m_programPath, line) && holdsOnly(line, m_programPath))
-            m_programFolders.push_back(line);
-        else
-            m_leftOver.push_back(line);
+    for (const std::string& item : m_failed) {
+        if (pathInside(item, folder))
+            return true;
     }
+    return false;
+}
+
+// True for the installation folder, or a folder on the way to it, when it holds nothing but
+// the way down and the files that go last.
+bool Uninstaller::goesLast(const std::string& folder) const
+{
+    std::string longFolder = longPathForm(folder);
+    bool own = samePath(longFolder, m_longFolder);
+    if (!own && !pathInside(m_longFolder, longFolder))
+        return false;
+    std::vector<WIN32_FIND_DATAA> entries;
+    if (!folderEntries(folder, entries))
+        return false;
+    std::string next;
+    if (!own) {
+        std::size_t end = m_longFolder.find('\\', longFolder.size() + 1);
+        next = m_longFolder.substr(longFolder.size() + 1,
+                                   end == std::string::npos ? std::string::npos : end - longFolder.size() - 1);
+    }
+    for (const WIN32_FIND_DATAA& entry : entries) {
+        bool last = own ? named(entry, lockName) || named(entry, newLogName) ||
+                              (m_logListed && named(entry, "setup.log")) ||
+                              (m_programListed && named(entry, fileName(m_longProgram)))
+                        : named(entry, next);
+        if (!last)
+            return false;
+    }
+    return true;
+}
+
+// With nothing of the product's left behind, the Uninstall entry and setup.log go; otherwise
+// setup.log is written back with what stayed, and this program and the entry stay with it so
+// that the removal can be finished. False when the removal must be finished later.
+bool Uninstaller::finish()
+{
+    if (m_failed.empty()) {
+        std::vector<std::string> entries = m_log.lines(SetupLogText::RegEntry);
+        std::vector<std::string>& left = m_log.lines(SetupLogText::RegEntry);
+        left.clear();
+        for (const std::string& line : entries) {
+            KeyResult result = removeKey(line);
+            if (result != KeyGone)
+                left.push_back(line);
+        }
+    }
+    if (!m_failed.empty()) {
+        if (!saveLog())
+            m_held.push_back(m_folder + "\\setup.log");
+        unlock();
+        return false;
+    }
+    if (m_logListed && !deleteFile(m_folder + "\\setup.log"))
+        m_held.push_back(m_folder + "\\setup.log");
+    deleteFile(m_folder + "\\" + newLogName);
+    unlock();
+    return true;
 }
 
 void Uninstaller::removeProgram()
 {
-    if (!m_programListed)
-        return;
-    // Some systems let a running program's file go; then the rest is done here.
-    if (DeleteFileA(m_programPath.c_str())) {
-        for (const std::string& folder : m_programFolders) {
+    if (!m_programListed) {
+        for (const std::string& folder : m_lastFolders) {
             if (!RemoveDirectoryA(folder.c_str()))
-                m_leftOver.push_back(folder);
+                m_held.push_back(folder);
         }
         return;
     }
-    if (!startSelfRemoval(m_programPath, m_programFolders)) {
-        m_leftOver.push_back(m_programPath);
-        m_leftOver.insert(m_leftOver.end(), m_programFolders.begin(), m_programFolders.end());
+    // Some systems let a running program's file go; then the rest is done here.
+    if (DeleteFileA(m_programPath.c_str())) {
+        for (const std::string& folder : m_lastFolders) {
+            if (!RemoveDirectoryA(folder.c_str()))
+                m_held.push_back(folder);
+        }
+        return;
+    }
+    if (!startSelfRemoval(m_programPath, m_lastFolders)) {
+        m_held.push_back(m_programPath);
+        m_held.insert(m_held.end(), m_lastFolders.begin(), m_lastFolders.end());
     }
 }
 
-void Uninstaller::unregisterIfListed(const std::string& path)
+// Each library is unregistered once: its REGDLLS line leaves the log, and the log is written,
+// before DllUnregisterServer is called. True when the library was listed.
+bool Uninstaller::takeLibrary(const std::string& path)
 {
-    for (const std::string& library : m_log.lines(RemovalLog::RegDlls)) {
-        if (samePath(library, path)) {
-            unregisterLibrary(path);
-            return;
+    std::vector<std::string>& libraries = m_log.lines(SetupLogText::RegDlls);
+    bool listed = false;
+    for (std::size_t n = libraries.size(); n-- > 0;) {
+        if (samePath(libraries[n], path)) {
+            libraries.erase(libraries.begin() + n);
+            listed = true;
         }
     }
+    return listed;
+}
+
+int Uninstaller::report()
+{
+    std::string product = shown(m_log.productName());
+    if (m_failed.empty() && m_held.empty()) {
+        showBox(product + " was removed from this computer.", MB_ICONINFORMATION);
+        return Removed;
+    }
+    auto list = [](const std::vector<std::string>& items) {
+        std::string text;
+        for (std::size_t n = 0; n < items.size() && n < listedItems; ++n)
+            text += "\r\n" + items[n];
+        if (items.size() > listedItems)
+            text += "\r\n... and " + std::to_string(items.size() - listedItems) + " more";
+        return text;
+    };
+    std::string text;
+    if (!m_failed.empty()) {
+        text = product + " was not removed completely. These items are in use or could not be removed:\r\n" +
+               list(m_failed) +
+               "\r\n\r\nThe uninstaller and its log were kept: close the programs that use these items and "
+               "start the removal again to finish it.";
+        if (!m_held.empty())
+            text += "\r\n\r\nThese items stay because they hold what is not the product's:\r\n" + list(m_held);
+    } else {
+        text = product + " was removed, but these items could not be:\r\n" + list(m_held);
+    }
+    showBox(text, MB_ICONWARNING);
+    return PartlyRemoved;
 }
 
 void Uninstaller::showBox(const std::string& text, unsigned type)

@@ -1,48 +1,74 @@
 // Uninstaller: removes an installed product with the help of the setup.log beside the program.
 #pragma once
 
+#include <windows.h>
+
 #include <string>
 #include <vector>
 
-#include "RemovalLog.h"
+#include "SetupLogText.h"
 
 class Uninstaller {
 public:
-    enum ExitCode { Removed = 0, PartlyRemoved = 1, NoLog = 2, Declined = 3 };
+    enum ExitCode { Removed = 0, PartlyRemoved = 1, NoLog = 2, Declined = 3, AlreadyRunning = 4 };
 
     // folder: where setup.log lies; programPath: this program, which goes last if it is listed.
     Uninstaller(std::string folder, std::string programPath, bool silent);
+    ~Uninstaller();
 
     // Asks (unless silent), removes, reports (unless silent) and returns the exit code.
     int run();
 
-    // What stayed although it was listed for removal, for the report.
-    const std::vector<std::string>& leftOver() const { return m_leftOver; }
-
 private:
+    enum KeyResult { KeyGone, KeyHeld, KeyFailed };
+
+    bool lock();
+    void unlock();
     bool readLog();
+    bool saveLog();
     bool confirm();
     void runBeforeUninstall();
+    void finishPendingCounts();
     void removeRegistryKeys();
-    void removeEmptyParents(const std::string& line);
-    void removeInstallerKeys();
-    void removeSharedFiles(RemovalLog::Section section);
+    KeyResult removeKey(const std::string& line);
+    bool removableBelow(HKEY root, const std::string& rootText, const std::string& subkey) const;
+    void removeInstallerKeys(const std::vector<std::string>& logged);
+    void removeSharedFiles(SetupLogText::Section section);
+    void lowerCount(const std::string& pendingLine);
     void removeApplicationFiles();
-    void removeFolders(RemovalLog::Section section);
+    void removeFolders(SetupLogText::Section section);
+    bool goesLast(const std::string& folder) const;
+    bool holdsFailed(const std::string& folder) const;
+    bool finish();
     void removeProgram();
-    void unregisterIfListed(const std::string& path);
+    bool takeLibrary(const std::string& path);
+    bool isProgram(const std::string& line) const;
+    bool isOwnLog(const std::string& line) const;
+    bool isUninstallEntry(const std::string& line) const;
+    void skip(const std::string& line);
+    int report();
     void showBox(const std::string& text, unsigned type);
     std::string caption() const;
 
     std::string m_folder;
     std::string m_programPath;
+    // The long forms of the two, whatever form started the program.
+    std::string m_longFolder;
+    std::string m_longProgram;
     bool m_silent;
-    RemovalLog m_log;
+    HANDLE m_lock = INVALID_HANDLE_VALUE;
+    // What is still to be removed: every removal step takes its line out, and the shared-state
+    // steps write this back to setup.log before they act.
+    SetupLogText m_log;
+    // Every REGENTRY line of the log as it was read.
+    std::vector<KeyLine> m_loggedKeys;
     bool m_programListed = false;
-    // Folders that only this running program keeps from going, innermost first.
-    std::vector<std::string> m_programFolders;
-    std::vector<std::string> m_leftOver;
+    bool m_logListed = false;
+    // Folders that only the last files (this program, setup.log, the lock) keep from going.
+    std::vector<std::string> m_lastFolders;
+    // Items of this product that could not go (in use, access denied): the removal can be finished.
+    std::vector<std::string> m_failed;
+    // Items that stay because they hold what is not the product's (a user's file, another
+    // product's registry entries), and log lines that name nothing a removal may touch.
+    std::vector<std::string> m_held;
 };
-
-// Case-insensitive comparison of two paths of the ANSI code page, as the file system sees them.
-bool samePath(const std::string& a, const std::string& b);

@@ -1,5 +1,5 @@
 // Shortcut and INI records against the real shell and profile functions, and the uninstaller's
-// reading of setup.log, under Wine.
+// path forms, under Wine.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -13,7 +13,7 @@
 #include "ErrorLog.h"
 #include "IniHandler.h"
 #include "InstallLog.h"
-#include "RemovalLog.h"
+#include "PathForms.h"
 #include "SetupContext.h"
 #include "ShortcutHandler.h"
 
@@ -179,75 +179,29 @@ TEST(IniTest, EntriesWrittenAsRecordsSay)
     EXPECT_STREQ(other, "Kept");
 }
 
-const char wholeLog[] =
-    "[COMMON]\r\nApplication_Name=Probe\r\nUninstall Probe\r\nRemove it?\r\n\r\n"
-    "[SHAREDFILES]\r\nC:\\S\\s.dll\r\n[STDFILES]\r\n[APPFILES]\r\nC:\\P\\a.exe\r\nC:\\P\\setup.log\r\n"
-    "[APPFOLDERS]\r\n[APPDIR]\r\nC:\\P\r\n[REGENTRY]\r\nHKLM,Software\\P\r\n[REGDLLS]\r\n"
-    "[RUNAPPS]\r\nBeforeUninstall=C:\\P\\stop.exe,-q\r\n";
-
-TEST(RemovalLogTest, ReadsAWholeLog)
+// The uninstaller must know its own file and folder when started by their short names.
+TEST(PathFormsTest, ShortNamesLeadToTheLongForm)
 {
-    RemovalLog log;
-    std::string problem;
-    ASSERT_TRUE(log.parse(wholeLog, problem)) << problem;
-    EXPECT_EQ(log.productName(), "Probe");
-    EXPECT_EQ(log.dialogLine(0), "Uninstall Probe");
-    EXPECT_EQ(log.dialogLine(1), "Remove it?");
-    EXPECT_EQ(log.dialogLine(2), "");
-    EXPECT_EQ(log.dialogLine(12), "");
-    EXPECT_EQ(log.lines(RemovalLog::AppFiles), (std::vector<std::string>{"C:\\P\\a.exe", "C:\\P\\setup.log"}));
-    EXPECT_EQ(log.lines(RemovalLog::SharedFiles), std::vector<std::string>{"C:\\S\\s.dll"});
-    EXPECT_TRUE(log.lines(RemovalLog::StdFiles).empty());
-    EXPECT_EQ(log.lines(RemovalLog::RegEntry), std::vector<std::string>{"HKLM,Software\\P"});
-    EXPECT_EQ(log.beforeUninstall(), "C:\\P\\stop.exe,-q");
-}
-
-TEST(RemovalLogTest, RefusesLogsThatAreNotWhole)
-{
-    std::string whole = wholeLog;
-    std::string unknown = whole;
-    unknown.insert(unknown.find("[APPFOLDERS]"), "[EXTRA]\r\nC:\\Windows\\win.ini\r\n");
-    const struct {
-        std::string text;
-        bool accepted;
-    } cases[] = {
-        {whole, true},
-        {unknown, true},
-        {whole.substr(0, whole.size() - 2), false},                   // last line without its end
-        {whole.substr(0, whole.find("C:\\P\\setup.log") + 6), false}, // cut inside APPFILES
-        {whole.substr(0, whole.find("[REGDLLS]")), false},            // the last headers are missing
-        {"", false},
-        {"C:\\P\\a.exe\r\n" + whole, false},
-        {std::string(whole).replace(whole.find("[STDFILES]"), 10, "[APPDIR]"), false},
-        {std::string(whole).replace(whole.find("Application_Name"), 16, "Product"), false},
-        {std::string(whole).replace(whole.find("a.exe"), 1, std::string(1, '\0')), false},
-        {std::string(4096, '\xff') + "\r\n", false},
-    };
-    for (const auto& c : cases) {
-        RemovalLog log;
-        std::string problem;
-        EXPECT_EQ(log.parse(c.text, problem), c.accepted) << c.text.substr(0, 80) << ": " << problem;
-        EXPECT_EQ(problem.empty(), c.accepted);
-        if (c.text == unknown) {
-            EXPECT_EQ(log.unknownSections(), std::vector<std::string>{"EXTRA"});
-            EXPECT_EQ(log.lines(RemovalLog::AppFiles).size(), 2u);
-        }
-    }
-}
-
-TEST(RemovalLogTest, OnlyPathsThatNameAPlaceByThemselves)
-{
-    const struct {
-        const char* path;
-        bool absolute;
-    } cases[] = {
-        {"C:\\P\\a.exe", true}, {"c:\\", true},   {"\\\\server\\share\\a", true},
-        {"C:a.exe", false},     {"a.exe", false}, {"\\a.exe", false},
-        {"..\\a.exe", false},   {"1:\\a", false}, {"", false},
-        {"\\\\\\a", false},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(isAbsolutePath(c.path), c.absolute) << c.path;
+    std::string folder = scratchFolder("Long Folder Name For Paths");
+    std::string file = folder + "\\A Library With A Long Name.dll";
+    std::ofstream(file.c_str()) << "x";
+    char shortPath[MAX_PATH];
+    DWORD length = GetShortPathNameA(file.c_str(), shortPath, sizeof shortPath);
+    ASSERT_GT(length, 0u);
+    ASSERT_LT(length, sizeof shortPath);
+    ASSERT_FALSE(samePath(shortPath, file)) << shortPath;
+    EXPECT_TRUE(samePath(longPathForm(shortPath), file)) << longPathForm(shortPath);
+    EXPECT_TRUE(samePath(longPathFormBySearch(shortPath), file)) << longPathFormBySearch(shortPath);
+    EXPECT_TRUE(samePath(longPathFormBySearch(file), file));
+    const std::string missing = folder + "\\NOSUCH~1\\x.dll";
+    EXPECT_EQ(longPathForm(missing), missing);
+    EXPECT_EQ(longPathFormBySearch(missing), missing);
+    EXPECT_EQ(longPathFormBySearch("relative\\x.dll"), "relative\\x.dll");
+    EXPECT_TRUE(pathInside(file, folder));
+    EXPECT_FALSE(pathInside(folder, folder));
+    EXPECT_FALSE(pathInside(folder + "x\\a", folder));
+    DeleteFileA(file.c_str());
+    RemoveDirectoryA(folder.c_str());
 }
 
 } // namespace
