@@ -119,9 +119,9 @@ unsigned long FileHandler::createFolders(const std::string& folder, bool logEach
     return error;
 }
 
-void FileHandler::apply(const std::string& record)
+void FileHandler::apply(RecordFields fields)
 {
-    FileRecord file = FileRecord::parse(record);
+    FileRecord file = FileRecord::parse(std::move(fields));
     // Paths hold at most 259 characters on every Windows the product runs on; Wine takes
     // longer ones, which would install files no Windows could remove.
     if (!file.valid || file.targetPath.size() > maxPathLength)

@@ -22,7 +22,8 @@ public:
     ~FileHandler() override;
 
     // "description,entry,target[,flags[,rule]]": installs one file by its replace rule.
-    void apply(const std::string& record) override;
+    using RecordHandler::apply;
+    void apply(RecordFields fields) override;
     // An APPFILES line: deletes the file.
     void undo(const std::string& logLine) override;
 

@@ -21,9 +21,8 @@ bool writeKey(RegistryHandler& registry, const std::string& subkey, const std::s
 
 } // namespace
 
-void FileTypeHandler::apply(const std::string& record)
+void FileTypeHandler::apply(RecordFields fields)
 {
-    RecordFields fields(record);
     std::string extension = fields.next();
     std::string className = fields.next();
     std::string description = fields.next();

@@ -122,11 +122,8 @@ void InstallThread::sequence()
     if (!m_imitation) {
         registry.setMode(RegistryHandler::LogEveryKey);
         if (m_context.variableIsTrue("EnableUninstaller")) {
-            for (const char* text : uninstallRecords) {
-                std::string record = text;
-                m_context.expandVariables(record);
-                registry.apply(record);
-            }
+            for (const char* text : uninstallRecords)
+                registry.apply(m_context.expandRecord(text));
         }
         registry.writeUserData(m_context);
         registry.setMode(RegistryHandler::LogCreatedKeys);
@@ -135,9 +132,7 @@ void InstallThread::sequence()
     setStatus("");
     checkStop();
     if (m_context.afterInstallProgram()) {
-        std::string command = *m_context.afterInstallProgram();
-        m_context.expandVariables(command);
-        runProgram(ProgramRecord::parse(command));
+        runProgram(ProgramRecord::parse(m_context.expandRecord(*m_context.afterInstallProgram())));
     }
     // Written here rather than by the destructor, so that a failure ends the sequence the
     // same way as any other.
@@ -151,10 +146,8 @@ void InstallThread::processList(const char* section, Handler& handler)
     for (std::size_t i = 0; i < script.lineCount(section); ++i) {
         checkStop();
         std::string record;
-        if (!m_imitation && script.getLine(section, i, record)) {
-            m_context.expandVariables(record);
-            handler.apply(record);
-        }
+        if (!m_imitation && script.getLine(section, i, record))
+            handler.apply(m_context.expandRecord(record));
         Sleep(recordPause);
         SendMessageA(m_progressBar, PBM_STEPIT, 0, 0);
     }

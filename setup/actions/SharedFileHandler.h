@@ -13,7 +13,8 @@ public:
     explicit SharedFileHandler(FileHandler& files) : m_files(files) {}
 
     // Installation never goes through this handler.
-    void apply(const std::string&) override {}
+    using RecordHandler::apply;
+    void apply(RecordFields) override {}
     // A SHAREDFILES or STDFILES line: one user fewer; the file goes when the count is 0.
     void undo(const std::string& logLine) override;
 

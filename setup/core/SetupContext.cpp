@@ -2,6 +2,8 @@
 #include "SetupContext.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "LanguageText.h"
 #include "SetupExceptions.h"
@@ -241,8 +243,7 @@ void SetupContext::readInstallSettings()
 
     if (m_script->getBool("RUNAPPS", "RunBeforeInstall", false)) {
         std::string program = m_script->getString("RUNAPPS", "BeforeInstall", std::string());
-        expandVariables(program);
-        m_beforeInstallProgram = ProgramRecord::parse(program);
+        m_beforeInstallProgram = ProgramRecord::parse(expandRecord(program));
     }
     if (m_script->getBool("RUNAPPS", "RunAfterInstall", false)) {
         std::string program = m_script->getString("RUNAPPS", "AfterInstall", std::string());
@@ -400,6 +401,14 @@ std::uint32_t SetupContext::variableNumber(const std::string& name, int base)
 void SetupContext::expandVariables(std::string& text) const
 {
     m_variables.expand(text);
+}
+
+RecordFields SetupContext::expandRecord(const std::string& record) const
+{
+    std::vector<std::string> fields = RecordFields::split(record);
+    for (std::string& field : fields)
+        expandVariables(field);
+    return RecordFields(std::move(fields));
 }
 
 bool SetupContext::languageName(std::size_t index, std::string& name)

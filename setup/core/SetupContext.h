@@ -59,6 +59,9 @@ public:
     bool variableIsTrue(const std::string& name);
     std::uint32_t variableNumber(const std::string& name, int base);
     void expandVariables(std::string& text) const;
+    // A record split at its own commas, then the variables of each field expanded: a comma
+    // that a variable's value brings stays inside its field.
+    RecordFields expandRecord(const std::string& record) const;
     bool variableExists(const std::string& name) const { return m_variables.exists(name); }
 
     std::string productName() { return getVariable("ProductName"); }
