@@ -121,11 +121,15 @@ void InstallThread::sequence()
 
     if (!m_imitation) {
         registry.setMode(RegistryHandler::LogEveryKey);
-        if (m_context.variableIsTrue("EnableUninstaller")) {
+        // The entry and the key are the product's own only under a name of its own; without
+        // one they would land on, and be removed with, the keys above.
+        if (m_context.variableIsTrue("EnableUninstaller") && isKeyName(m_context.productName())) {
             for (const char* text : uninstallRecords)
                 registry.apply(m_context.expandRecord(text));
         }
-        registry.writeUserData(m_context);
+        if (isKeyName(m_context.companyName()) && isKeyName(m_context.productName()) &&
+            isKeyName(m_context.productVersion()))
+            registry.writeUserData(m_context);
         registry.setMode(RegistryHandler::LogCreatedKeys);
     }
 

@@ -101,6 +101,13 @@ bool isBlank(char c)
 
 } // namespace
 
+bool isKeyName(const std::string& name)
+{
+    if (name.empty() || name.front() == '\\' || name.back() == '\\')
+        return false;
+    return name.find("\\\\") == std::string::npos;
+}
+
 std::vector<unsigned char> binaryValueData(const std::string& text)
 {
     std::vector<unsigned char> bytes;

@@ -63,6 +63,11 @@ struct ProgramRecord {
     std::string seventh;
 };
 
+// True for a name that makes a key of its own below the key it is appended to: not empty,
+// and no part between backslashes empty. An empty product name appended to "...\Uninstall"
+// would name the Uninstall key itself.
+bool isKeyName(const std::string& name);
+
 // The data of a registry value record: type letter b, split at white space, one byte per
 // hexadecimal token (its lowest 8 bits).
 std::vector<unsigned char> binaryValueData(const std::string& text);

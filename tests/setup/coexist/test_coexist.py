@@ -162,6 +162,13 @@ def check_comma_company(test, case, hklm):
     test.assertEqual(key["appdir"], '"%s"' % case.app_dir.replace("\\", "\\\\"))
 
 
+def check_no_name(test, case, hklm):
+    regentry = log_sections(case.app_dir)["REGENTRY"]
+    for line in regentry:
+        test.assertNotIn("\\\\", line)
+        test.assertFalse(line.endswith("\\"), line)
+    test.assertNotIn("displayname", hklm.get((HKLM + UNINSTALL_KEY).lower(), {}))
+    test.assertNotIn("uninstallstring", hklm.get((HKLM + UNINSTALL_KEY).lower(), {}))
 
 
 
@@ -208,6 +215,7 @@ CASES = [
          check=check_comma_product),
     Case("comma_in_company_and_version", company="Velmora, Inc", version="1,5", entries=README,
          check=check_comma_company),
+    Case("empty_product_and_company_names", product="", company="", entries=README, check=check_no_name),
 ]
 
 
