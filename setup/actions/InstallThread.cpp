@@ -93,7 +93,7 @@ void InstallThread::sequence()
     // Declared in the order of making, so that an exception takes them down in reverse: the
     // registry writers, then the package, then error.log with what was collected.
     ErrorLog errors(joinPath(m_context.getVariable("AppDir"), "error.log"), m_log);
-    FileHandler files(m_log, m_statusLine);
+    FileHandler files(m_log, m_statusLine, &errors);
     FolderHandler folders(files);
 
     m_log->setListType(InstallLog::Application);

@@ -171,8 +171,19 @@ def check_no_name(test, case, hklm):
     test.assertNotIn("uninstallstring", hklm.get((HKLM + UNINSTALL_KEY).lower(), {}))
 
 
+def check_damaged_kept(test, case, hklm):
+    test.assertEqual(read_file(case.app_dir + "\\data.bin"), case.user_files[case.app_dir + "\\data.bin"])
+    sections = log_sections(case.app_dir)
+    test.assertNotIn(case.app_dir + "\\data.bin", sections["APPFILES"])
+    test.assertEqual(read_file(case.app_dir + "\\error.log"), crlf("Cannot replace file:" + case.app_dir + "\\data.bin"))
+    # Nothing half made lies beside it.
+    test.assertEqual(sorted(os.listdir(unix_path(case.app_dir))),
+                     ["data.bin", "error.log", "readme.txt", "setup.log", "uninstall.exe"])
 
 
+def check_whole_replacement(test, case, hklm):
+    test.assertEqual(read_file(case.app_dir + "\\data.bin"), case.entries["data.bin"])
+    test.assertIn(case.app_dir + "\\data.bin", log_sections(case.app_dir)["APPFILES"])
 
 
 
@@ -216,6 +227,13 @@ CASES = [
     Case("comma_in_company_and_version", company="Velmora, Inc", version="1,5", entries=README,
          check=check_comma_company),
     Case("empty_product_and_company_names", product="", company="", entries=README, check=check_no_name),
+    Case("damaged_entry_over_a_users_file_with_rule_0", entries=dict(README, **{"data.bin": BIG}),
+         damaged=("data.bin",), user_files={"C:\\AuditApp\\data.bin": b"user data\r\n" * 62},
+         records=with_records(APPLICATION_FILES=["D,data.bin,%AppDir%\\data.bin,0,0"]), check=check_damaged_kept),
+    Case("whole_entry_over_a_users_file_with_rule_0", entries=dict(README, **{"data.bin": BIG[:70000]}),
+         user_files={"C:\\AuditApp\\data.bin": b"user data\r\n" * 62}, replaced=("C:\\AuditApp\\data.bin",),
+         records=with_records(APPLICATION_FILES=["D,data.bin,%AppDir%\\data.bin,0,0"]),
+         check=check_whole_replacement),
 ]
 
 
