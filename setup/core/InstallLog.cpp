@@ -78,6 +78,27 @@ void InstallLog::addEntry(EntryKind kind, const std::string& text, std::int32_t 
         m_lists[list].push_back(text);
 }
 
+bool sameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool InstallLog::contains(List list, const std::string& line) const
+{
+    for (const std::string& entry : m_lists[list])
+        if (sameName(entry, line))
+            return true;
+    return false;
+}
+
 const char* InstallLog::listName(List list)
 {
     static const char* const names[ListCount] = {"COMMON", "SHAREDFILES", "STDFILES", "APPFILES", "APPFOLDERS",

@@ -32,6 +32,9 @@ public:
     void addEntry(EntryKind kind, const std::string& text);
     void addEntry(EntryKind kind, const std::string& text, std::int32_t listType);
 
+    // Whether the list holds the line, letters compared without regard to case as Windows
+    // compares file and key names.
+    bool contains(List list, const std::string& line) const;
     // Lines in the order they were added.
     const std::vector<std::string>& lines(List list) const { return m_lists[list]; }
     const std::vector<std::string>& commonLines() const { return m_lists[Common]; }
@@ -49,6 +52,9 @@ private:
     std::int32_t m_listType = Application;
     std::vector<std::string> m_lists[ListCount];
 };
+
+// Names compared as Windows compares file and key names: a-z equal to A-Z, other bytes exact.
+bool sameName(const std::string& a, const std::string& b);
 
 // Writes text to path byte for byte; false, with nothing left at path, when that fails.
 bool writeWholeFile(const std::string& path, const std::string& text);

@@ -186,8 +186,24 @@ def check_whole_replacement(test, case, hklm):
     test.assertIn(case.app_dir + "\\data.bin", log_sections(case.app_dir)["APPFILES"])
 
 
+def check_txtfile(test, case, hklm):
+    test.assertEqual(hklm[CLASSES + ".auditlog"]["@"], '"txtfile"')
+    regentry = log_sections(case.app_dir)["REGENTRY"]
+    # txtfile had no icon: the product's icon key is its own, and only that key and the
+    # extension are logged.
+    test.assertEqual([line for line in regentry if line.startswith("HKCR,")],
+                     ["HKCR,txtfile\\DefaultIcon", "HKCR,.auditlog"])
+    test.assertEqual(hklm[CLASSES + "txtfile"]["@"], '"Text Document"')
+    test.assertEqual(hklm[CLASSES + "txtfile\\shell\\open\\command"]["@"], '"notepad.exe %1"')
 
 
+def check_bare_class(test, case, hklm):
+    test.assertEqual(hklm[CLASSES + BARE_CLASS.lower()]["@"], '"Bare document"')
+    test.assertEqual(hklm[CLASSES + BARE_CLASS.lower() + "\\shell\\open\\command"]["@"], '"audit.exe %1"')
+    regentry = [line for line in log_sections(case.app_dir)["REGENTRY"] if line.startswith("HKCR,")]
+    bare = "HKCR," + BARE_CLASS
+    test.assertEqual(regentry, [bare + "\\shell\\open\\command", bare + "\\shell\\open", bare + "\\shell",
+                                "HKCR,.auditbare"])
 
 
 
@@ -234,6 +250,13 @@ CASES = [
          user_files={"C:\\AuditApp\\data.bin": b"user data\r\n" * 62}, replaced=("C:\\AuditApp\\data.bin",),
          records=with_records(APPLICATION_FILES=["D,data.bin,%AppDir%\\data.bin,0,0"]),
          check=check_whole_replacement),
+    Case("file_type_over_the_txtfile_class", entries=README,
+         records=with_records(FILE_TYPES=[".auditlog,txtfile,Audit log,audit.exe %1,audit.exe,0"]),
+         own_keys=["software\\classes\\.auditlog", "software\\classes\\txtfile\\defaulticon"], check=check_txtfile),
+    Case("file_type_over_a_class_without_a_command", entries=README,
+         records=with_records(FILE_TYPES=[".auditbare,%s,Audit,audit.exe %%1" % BARE_CLASS]),
+         own_keys=["software\\classes\\.auditbare", "software\\classes\\%s\\shell" % BARE_CLASS.lower()],
+         check=check_bare_class),
 ]
 
 
