@@ -145,9 +145,17 @@ void FileHandler::logFile(const FileRecord& file, Outcome outcome)
 {
     const std::string& path = file.targetPath;
     bool logged = (file.flags & FileRecord::NotLogged) == 0;
+    bool counted = (file.flags & FileRecord::CountShared) != 0;
+    // A file that was there before and stays as it was belongs to the user or to another
+    // product: its removal is not this product's to make. Only a library that others count
+    // already is counted, and so logged, as one more user of it.
+    if (outcome == Outcome::Kept && !(counted && SharedFileHandler::readCount(path) > 0)) {
+        logged = false;
+        counted = false;
+    }
     if (logged && m_log != nullptr)
         m_log->addEntry(InstallLog::File, path);
-    if ((file.flags & FileRecord::CountShared) != 0)
+    if (counted)
         SharedFileHandler::increaseCount(path);
     if ((file.flags & FileRecord::SelfRegister) != 0 && selfRegister(path) && logged && m_log != nullptr)
         m_log->addEntry(InstallLog::SelfRegistered, path);

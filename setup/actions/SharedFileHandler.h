@@ -23,6 +23,8 @@ public:
     static void increaseCount(const std::string& path);
     // The count after taking one off (0 stays 0), or -1 without the key or the value.
     static std::int32_t decreaseCount(const std::string& path);
+    // The count as it is, or -1 without the key or the value.
+    static std::int32_t readCount(const std::string& path);
 
 private:
     FileHandler& m_files;

@@ -206,6 +206,9 @@ def check_bare_class(test, case, hklm):
                                 "HKCR,.auditbare"])
 
 
+def check_user_settings_kept(test, case, hklm):
+    test.assertEqual(read_file(case.app_dir + "\\settings.ini"), case.user_files[case.app_dir + "\\settings.ini"])
+    test.assertNotIn(case.app_dir + "\\settings.ini", log_sections(case.app_dir)["APPFILES"])
 
 
 
@@ -257,6 +260,10 @@ CASES = [
          records=with_records(FILE_TYPES=[".auditbare,%s,Audit,audit.exe %%1" % BARE_CLASS]),
          own_keys=["software\\classes\\.auditbare", "software\\classes\\%s\\shell" % BARE_CLASS.lower()],
          check=check_bare_class),
+    Case("users_settings_kept_by_rule_2", entries=dict(README, **{"settings.ini": b"[Audit]\r\nfresh=1\r\n"}),
+         user_files={"C:\\AuditApp\\settings.ini": b"[Audit]\r\nmine=1\r\n"},
+         records=with_records(APPLICATION_FILES=["S,settings.ini,%AppDir%\\settings.ini,0,2"]),
+         check=check_user_settings_kept),
 ]
 
 
