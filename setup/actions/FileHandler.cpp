@@ -153,8 +153,17 @@ void FileHandler::logFile(const FileRecord& file, Outcome outcome)
         logged = false;
         counted = false;
     }
-    if (logged && m_log != nullptr)
+    bool sharedList = m_log != nullptr && m_log->listType() != InstallLog::Application;
+    if (logged && m_log != nullptr) {
         m_log->addEntry(InstallLog::File, path);
+        // The removal takes one off the count of every shared line; a file this product did not
+        // count but others do is marked so that their count stays theirs. A file nobody counts
+        // needs no mark: without a count the removal leaves it alone anyway.
+        if (sharedList && counted)
+            m_log->removeUncounted(path);
+        else if (sharedList && SharedFileHandler::readCount(path) >= 0)
+            m_log->addUncounted(path);
+    }
     if (counted)
         SharedFileHandler::increaseCount(path);
     if ((file.flags & FileRecord::SelfRegister) != 0 && selfRegister(path) && logged && m_log != nullptr)

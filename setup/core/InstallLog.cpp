@@ -78,6 +78,22 @@ void InstallLog::addEntry(EntryKind kind, const std::string& text, std::int32_t 
         m_lists[list].push_back(text);
 }
 
+void InstallLog::addUncounted(const std::string& path)
+{
+    if (m_disabled)
+        return;
+    for (const std::string& line : m_uncounted)
+        if (sameName(line, path))
+            return;
+    m_uncounted.push_back(path);
+}
+
+void InstallLog::removeUncounted(const std::string& path)
+{
+    for (auto line = m_uncounted.begin(); line != m_uncounted.end();)
+        line = sameName(*line, path) ? m_uncounted.erase(line) : line + 1;
+}
+
 bool sameName(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())
@@ -115,6 +131,11 @@ std::string InstallLog::text() const
         text += std::string("[") + listName(static_cast<List>(list)) + "]\r\n";
         const std::vector<std::string>& lines = m_lists[list];
         for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            text += *line + "\r\n";
+    }
+    if (!m_uncounted.empty()) {
+        text += "[UNCOUNTED]\r\n";
+        for (auto line = m_uncounted.rbegin(); line != m_uncounted.rend(); ++line)
             text += *line + "\r\n";
     }
     return text;

@@ -32,6 +32,14 @@ public:
     void addEntry(EntryKind kind, const std::string& text);
     void addEntry(EntryKind kind, const std::string& text, std::int32_t listType);
 
+    // A shared or system file whose SharedDLLs count this installation did not increase: the
+    // removal must not take one off. Written as the section [UNCOUNTED], after [RUNAPPS] and
+    // only when it has lines, so that every other log stays as it always was.
+    void addUncounted(const std::string& path);
+    // The file is counted after all (a later record of the same file had flag 4).
+    void removeUncounted(const std::string& path);
+    const std::vector<std::string>& uncountedLines() const { return m_uncounted; }
+
     // Whether the list holds the line, letters compared without regard to case as Windows
     // compares file and key names.
     bool contains(List list, const std::string& line) const;
@@ -51,6 +59,7 @@ private:
     bool m_disabled;
     std::int32_t m_listType = Application;
     std::vector<std::string> m_lists[ListCount];
+    std::vector<std::string> m_uncounted;
 };
 
 // Names compared as Windows compares file and key names: a-z equal to A-Z, other bytes exact.

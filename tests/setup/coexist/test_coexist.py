@@ -211,6 +211,11 @@ def check_user_settings_kept(test, case, hklm):
     test.assertNotIn(case.app_dir + "\\settings.ini", log_sections(case.app_dir)["APPFILES"])
 
 
+def check_uncounted(test, case, hklm):
+    sections = log_sections(case.app_dir)
+    test.assertEqual(sections["SHAREDFILES"], [COMMON_DLL])
+    test.assertEqual(sections.get("UNCOUNTED"), [COMMON_DLL])
+    test.assertEqual(hklm[SHARED_VALUES][COMMON_DLL.lower()], "dword:00000001")
 
 
 
@@ -264,6 +269,9 @@ CASES = [
          user_files={"C:\\AuditApp\\settings.ini": b"[Audit]\r\nmine=1\r\n"},
          records=with_records(APPLICATION_FILES=["S,settings.ini,%AppDir%\\settings.ini,0,2"]),
          check=check_user_settings_kept),
+    Case("library_another_product_counts_without_flag_4", entries=dict(README, **{"common.dll": COMMON_BYTES}),
+         records=with_records(SHARED_FILES=["C,common.dll," + COMMON_DLL + ",0,0"]), check=check_uncounted,
+         needs_issue_23=True),
 ]
 
 
