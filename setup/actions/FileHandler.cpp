@@ -146,25 +146,28 @@ void FileHandler::logFile(const FileRecord& file, Outcome outcome)
     const std::string& path = file.targetPath;
     bool logged = (file.flags & FileRecord::NotLogged) == 0;
     bool counted = (file.flags & FileRecord::CountShared) != 0;
+    bool sharedList = m_log != nullptr && m_log->listType() != InstallLog::Application;
+    bool earlier = m_log != nullptr && m_log->listedEarlier(InstallLog::File, path);
     // A file that was there before and stays as it was belongs to the user or to another
     // product: its removal is not this product's to make. Only a library that others count
     // already is counted, and so logged, as one more user of it.
-    if (outcome == Outcome::Kept && !(counted && SharedFileHandler::readCount(path) > 0)) {
+    if (outcome == Outcome::Kept && !earlier && !(counted && SharedFileHandler::readCount(path) > 0)) {
         logged = false;
         counted = false;
     }
-    bool sharedList = m_log != nullptr && m_log->listType() != InstallLog::Application;
+    // The earlier run of a reinstallation counted the file already: one product, one count.
+    bool countedEarlier = earlier && sharedList && !m_log->listedEarlierUncounted(path);
     if (logged && m_log != nullptr) {
         m_log->addEntry(InstallLog::File, path);
         // The removal takes one off the count of every shared line; a file this product did not
         // count but others do is marked so that their count stays theirs. A file nobody counts
         // needs no mark: without a count the removal leaves it alone anyway.
-        if (sharedList && counted)
+        if (sharedList && (counted || countedEarlier))
             m_log->removeUncounted(path);
-        else if (sharedList && SharedFileHandler::readCount(path) >= 0)
+        else if (sharedList && (m_log->listedEarlierUncounted(path) || SharedFileHandler::readCount(path) >= 0))
             m_log->addUncounted(path);
     }
-    if (counted)
+    if (counted && !countedEarlier)
         SharedFileHandler::increaseCount(path);
     if ((file.flags & FileRecord::SelfRegister) != 0 && selfRegister(path) && logged && m_log != nullptr)
         m_log->addEntry(InstallLog::SelfRegistered, path);

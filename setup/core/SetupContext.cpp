@@ -475,6 +475,8 @@ InstallLog* SetupContext::openInstallLog(bool imitation)
 {
     writeInstallLog();
     m_installLog = std::make_unique<InstallLog>(getVariable("AppDir", true), "setup.log", imitation);
+    if (!imitation)
+        takeEarlierLog(*m_installLog);
     m_installLog->addCommon("Application_Name=" + getVariable("ProductName", true));
     for (std::size_t n = 0; n <= 12; ++n) {
         std::string line;
@@ -486,6 +488,29 @@ InstallLog* SetupContext::openInstallLog(bool imitation)
         m_installLog->addEntry(InstallLog::RunBeforeRemoval, "BeforeUninstall=" + *m_beforeUninstallProgram);
     }
     return m_installLog.get();
+}
+
+void SetupContext::takeEarlierLog(InstallLog& log)
+{
+    // A reinstallation into the same folder replaces setup.log: what the earlier run made must
+    // stay listed, or its removal would leave it behind. Only the product's own log counts.
+    const std::size_t limit = 16 * 1024 * 1024;
+    std::string text;
+    if (!m_platform.readFile(log.path(), limit, text))
+        return;
+    std::vector<LogSection> sections = readLogSections(text);
+    if (sections.empty() || sections[0].name != "COMMON" || sections[0].lines.empty() ||
+        sections[0].lines[0] != "Application_Name=" + getVariable("ProductName", true))
+        return;
+    for (const LogSection& section : sections) {
+        if (section.name == "UNCOUNTED") {
+            log.takeEarlierUncounted(section.lines);
+            continue;
+        }
+        for (int list = InstallLog::SharedFiles; list < InstallLog::RunApps; ++list)
+            if (section.name == InstallLog::listName(static_cast<InstallLog::List>(list)))
+                log.takeEarlier(static_cast<InstallLog::List>(list), section.lines);
+    }
 }
 
 void SetupContext::writeInstallLog()

@@ -111,6 +111,8 @@ public:
 
     // A log still held from an earlier run is written first.
     InstallLog* openInstallLog(bool imitation);
+    // The entries of the product's own earlier setup.log at the log's path (a reinstallation).
+    void takeEarlierLog(InstallLog& log);
     // Writes setup.log at the end of the program and lets the log go; throws FileException
     // (path, "The disk is full") for the frame's failure box.
     void writeInstallLog();

@@ -218,6 +218,15 @@ def check_uncounted(test, case, hklm):
     test.assertEqual(hklm[SHARED_VALUES][COMMON_DLL.lower()], "dword:00000001")
 
 
+def check_reinstall(test, case, hklm):
+    sections = log_sections(case.app_dir)
+    for name, lines in sections.items():
+        if name != "COMMON":
+            test.assertEqual(len(lines), len({line.lower() for line in lines}), (name, lines))
+    test.assertIn("HKLM,Software\\AuditTwice", sections["REGENTRY"])
+    test.assertIn(case.app_dir + "\\readme.txt", sections["APPFILES"])
+    test.assertEqual(sections["SHAREDFILES"], [COMMON_DIR + "\\twice.dll"])
+    test.assertEqual(hklm[SHARED_VALUES][(COMMON_DIR + "\\twice.dll").lower()], "dword:00000001")
 
 
 
@@ -272,6 +281,13 @@ CASES = [
     Case("library_another_product_counts_without_flag_4", entries=dict(README, **{"common.dll": COMMON_BYTES}),
          records=with_records(SHARED_FILES=["C,common.dll," + COMMON_DLL + ",0,0"]), check=check_uncounted,
          needs_issue_23=True),
+    Case("same_package_twice_into_one_folder", runs=2,
+         entries=dict(README, **{"twice.dll": b"counted once per product\r\n"}),
+         records=with_records(SHARED_FOLDERS=[COMMON_DIR], SHARED_FILES=["T,twice.dll," + COMMON_DIR + "\\twice.dll,4,0"],
+                              REGISTRY_ENTRIES=["key,HKLM,Software\\AuditTwice",
+                                                "value,HKLM,Software\\AuditTwice,Run,d,1"]),
+         counted=(COMMON_DIR + "\\twice.dll",), own_files=(COMMON_DIR + "\\twice.dll",),
+         own_keys=["software\\audittwice"], check=check_reinstall),
 ]
 
 
