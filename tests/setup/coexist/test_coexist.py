@@ -229,6 +229,14 @@ def check_reinstall(test, case, hklm):
     test.assertEqual(hklm[SHARED_VALUES][(COMMON_DIR + "\\twice.dll").lower()], "dword:00000001")
 
 
+def check_wininit(test, case, hklm):
+    text = read_file("C:\\windows\\WinInit.Ini")
+    start = text.index(b"[Rename]\r\n") + len(b"[Rename]\r\n")
+    target, _, source = text[start:text.index(b"\r\n", start)].decode("latin-1").partition("=")
+    test.assertTrue(is_short_name(target), target)
+    test.assertTrue(is_short_name(source), source)
+    test.assertEqual(target, short_path(case.app_dir + "\\Tools.dll"))
+    test.assertEqual(run_wine(["cmd", "/c", "if exist " + source + " echo there"]).stdout.strip(), "there")
 
 
 def library(name):
@@ -288,6 +296,11 @@ CASES = [
                                                 "value,HKLM,Software\\AuditTwice,Run,d,1"]),
          counted=(COMMON_DIR + "\\twice.dll",), own_files=(COMMON_DIR + "\\twice.dll",),
          own_keys=["software\\audittwice"], check=check_reinstall),
+    Case("library_in_use_on_windows_98", app_dir="C:\\Program Files\\AuditRestart\\Long Folder Name",
+         entries=dict(README, **{"Tools.dll": library("v2000.dll")}), windows="win98", locked="Tools.dll",
+         replaced=("C:\\Program Files\\AuditRestart\\Long Folder Name\\Tools.dll",),
+         user_files={"C:\\Program Files\\AuditRestart\\Long Folder Name\\Tools.dll": library("v1000.dll")},
+         records=with_records(APPLICATION_FILES=["T,Tools.dll,%AppDir%\\Tools.dll,0,1"]), check=check_wininit),
 ]
 
 
