@@ -498,8 +498,14 @@ void SetupContext::takeEarlierLog(InstallLog& log)
     std::string text;
     if (!m_platform.readFile(log.path(), limit, text))
         return;
+    // A log cut short could end in the first part of some other path: only a whole one, its
+    // last line ended and its nine lists all there, is taken.
     std::vector<LogSection> sections = readLogSections(text);
-    if (sections.empty() || sections[0].name != "COMMON" || sections[0].lines.empty() ||
+    bool whole =
+        text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0 && sections.size() >= InstallLog::ListCount;
+    for (int list = 0; whole && list < InstallLog::ListCount; ++list)
+        whole = sections[list].name == InstallLog::listName(static_cast<InstallLog::List>(list));
+    if (!whole || sections[0].lines.empty() ||
         sections[0].lines[0] != "Application_Name=" + getVariable("ProductName", true))
         return;
     for (const LogSection& section : sections) {

@@ -18,7 +18,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "sequence"))
 sys.path.insert(0, os.path.join(HERE, "..", "faults"))
 from setup_harness import BIN, WINE_RUN, Package, crlf, run_wine  # noqa: E402
 from test_install_sequence import SHARED_DLLS, export_registry, reg, registry_changes, snapshot, wait_until  # noqa: E402
-from test_setup_faults import remove_tree, unix_path, winctl  # noqa: E402
+from test_setup_faults import read_box, remove_tree, unix_path, winctl  # noqa: E402
 
 UNINSTALL_KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 USER_DATA_KEY = "SOFTWARE\\Ostrel\\Stowpack\\UserData"
@@ -107,7 +107,7 @@ class Case:
 
     def __init__(self, name, product="AuditProbe", company="Velmora Audit", version="1.0",
                  app_dir="C:\\AuditApp", records=None, entries=None, damaged=(), user_files=None, runs=1,
-                 own_keys=(), own_files=(), counted=(), replaced=(), check=None, needs_issue_23=False, windows=None, locked=None):
+                 own_keys=(), own_files=(), counted=(), replaced=(), check=None, windows=None, locked=None):
         self.name = name
         self.product = product
         self.company = company
@@ -125,7 +125,6 @@ class Case:
         # Files of the user's that the product took over (replaced): its removal takes them.
         self.replaced = replaced
         self.check = check
-        self.needs_issue_23 = needs_issue_23
         self.windows = windows
         self.locked = locked
 
@@ -286,9 +285,9 @@ CASES = [
          user_files={"C:\\AuditApp\\settings.ini": b"[Audit]\r\nmine=1\r\n"},
          records=with_records(APPLICATION_FILES=["S,settings.ini,%AppDir%\\settings.ini,0,2"]),
          check=check_user_settings_kept),
+    # The removal must leave the other product's count alone: the uninstaller reads [UNCOUNTED].
     Case("library_another_product_counts_without_flag_4", entries=dict(README, **{"common.dll": COMMON_BYTES}),
-         records=with_records(SHARED_FILES=["C,common.dll," + COMMON_DLL + ",0,0"]), check=check_uncounted,
-         needs_issue_23=True),
+         records=with_records(SHARED_FILES=["C,common.dll," + COMMON_DLL + ",0,0"]), check=check_uncounted),
     Case("same_package_twice_into_one_folder", runs=2,
          entries=dict(README, **{"twice.dll": b"counted once per product\r\n"}),
          records=with_records(SHARED_FOLDERS=[COMMON_DIR], SHARED_FILES=["T,twice.dll," + COMMON_DIR + "\\twice.dll,4,0"],
@@ -409,12 +408,18 @@ class Coexistence(unittest.TestCase):
         process = subprocess.Popen([WINE_RUN, package.program], cwd=package.folder, stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         deadline = time.monotonic() + 120
+        boxes = []
         try:
             while process.poll() is None and time.monotonic() < deadline:
-                # Only the restart question may come up; it is answered No.
-                if winctl("wait", "Restart", 2000)[0] == 0:
+                # Only the restart question may come up; it is answered No. A failure box is
+                # pressed away and reported.
+                if winctl("wait", "Restart", 1000)[0] == 0:
                     winctl("press", "Restart", 7)
+                failure = read_box("Error")
+                if failure is not None:
+                    boxes.append(failure)
             self.assertIsNotNone(process.poll(), "setup.exe still runs")
+            self.assertEqual(boxes, [], "setup.exe reported a failure")
         finally:
             if process.poll() is None:
                 process.kill()
@@ -436,8 +441,6 @@ class Coexistence(unittest.TestCase):
         make_world()
 
     def run_case(self, case):
-        if case.needs_issue_23 and os.environ.get("TELVANE_SKIP_UNINSTALLER_CASES"):
-            self.skipTest("needs the uninstaller that keeps counts it did not make")
         self.remove_leftovers(case, case.user_files)
         self.cleanups.append(lambda: self.remove_leftovers(case, case.user_files))
         for path, data in case.user_files.items():
@@ -470,8 +473,12 @@ class Coexistence(unittest.TestCase):
 
         result = run_wine([case.app_dir + "\\uninstall.exe", "/S"], timeout=120)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertTrue(wait_until(lambda: not os.path.exists(unix_path(case.app_dir + "\\uninstall.exe")), 30),
-                        "uninstall.exe stays")
+        # uninstall.exe takes itself and its folder away after it has ended.
+        leaving = [unix_path(case.app_dir + "\\uninstall.exe")]
+        leaving += [folder for folder in self.own_folders(case)
+                    if os.path.relpath(folder, unix_path("C:\\")).lower() not in before[0]]
+        self.assertTrue(wait_until(lambda: not any(os.path.exists(path) for path in leaving), 30),
+                        "the removal leaves its own behind: %s" % [p for p in leaving if os.path.exists(p)])
         removed = snapshot()
         files_before, registry_before = before
         files_after, registry_after = removed
