@@ -1,6 +1,7 @@
 // FileHandler: folders with their parents, one file record by its replace rule, and its flags.
 #include "FileHandler.h"
 
+#include "ErrorLog.h"
 #include "FileVersionInfo.h"
 #include "InstallLog.h"
 #include "ProgramRunner.h"
@@ -61,7 +62,8 @@ bool packagedFileWins(const std::string& installed, const std::string& packaged,
     return false;
 }
 
-FileHandler::FileHandler(InstallLog* log, HWND statusLine) : m_log(log), m_statusLine(statusLine)
+FileHandler::FileHandler(InstallLog* log, HWND statusLine, ErrorLog* errors)
+    : m_log(log), m_statusLine(statusLine), m_errors(errors)
 {
     if (!m_package.open("setup.zip"))
         throw FileException("setup.zip", FileNotFound);
@@ -119,9 +121,9 @@ unsigned long FileHandler::createFolders(const std::string& folder, bool logEach
     return error;
 }
 
-void FileHandler::apply(const std::string& record)
+void FileHandler::apply(RecordFields fields)
 {
-    FileRecord file = FileRecord::parse(record);
+    FileRecord file = FileRecord::parse(std::move(fields));
     // Paths hold at most 259 characters on every Windows the product runs on; Wine takes
     // longer ones, which would install files no Windows could remove.
     if (!file.valid || file.targetPath.size() > maxPathLength)
@@ -134,48 +136,122 @@ void FileHandler::apply(const std::string& record)
     unsigned long error = createFolders(file.targetPath.substr(0, slash), false);
     if (error != 0 && error != ERROR_ALREADY_EXISTS)
         return;
-    if (!install(file.entryName, file.targetPath, file.rule))
-        return;
-    bool logged = (file.flags & FileRecord::NotLogged) == 0;
-    if (logged && m_log != nullptr)
-        m_log->addEntry(InstallLog::File, file.targetPath);
-    if ((file.flags & FileRecord::CountShared) != 0)
-        SharedFileHandler::increaseCount(file.targetPath);
-    if ((file.flags & FileRecord::SelfRegister) != 0 && selfRegister(file.targetPath) && logged && m_log != nullptr)
-        m_log->addEntry(InstallLog::SelfRegistered, file.targetPath);
+    Outcome outcome = install(file.entryName, file.targetPath, file.rule);
+    if (outcome != Outcome::Failed)
+        logFile(file, outcome);
 }
 
-bool FileHandler::install(const std::string& entryName, const std::string& targetPath, std::int32_t rule)
+void FileHandler::logFile(const FileRecord& file, Outcome outcome)
 {
-    if (rule == 0 || !fileExists(targetPath)) {
-        bool existed = fileExists(targetPath);
+    const std::string& path = file.targetPath;
+    bool logged = (file.flags & FileRecord::NotLogged) == 0;
+    bool counted = (file.flags & FileRecord::CountShared) != 0;
+    bool sharedList = m_log != nullptr && m_log->listType() != InstallLog::Application;
+    bool earlier = m_log != nullptr && m_log->listedEarlier(InstallLog::File, path);
+    // A file that was there before and stays as it was belongs to the user or to another
+    // product: its removal is not this product's to make. Only a library that others count
+    // already is counted, and so logged, as one more user of it.
+    if (outcome == Outcome::Kept && !earlier && !(counted && SharedFileHandler::readCount(path) > 0)) {
+        logged = false;
+        counted = false;
+    }
+    // The earlier run of a reinstallation counted the file already: one product, one count.
+    bool countedEarlier = earlier && sharedList && !m_log->listedEarlierUncounted(path);
+    if (logged && m_log != nullptr) {
+        m_log->addEntry(InstallLog::File, path);
+        // The removal takes one off the count of every shared line; a file this product did not
+        // count but others do is marked so that their count stays theirs. A file nobody counts
+        // needs no mark: without a count the removal leaves it alone anyway.
+        if (sharedList && (counted || countedEarlier))
+            m_log->removeUncounted(path);
+        else if (sharedList && (m_log->listedEarlierUncounted(path) || SharedFileHandler::readCount(path) >= 0))
+            m_log->addUncounted(path);
+    }
+    if (counted && !countedEarlier)
+        SharedFileHandler::increaseCount(path);
+    if ((file.flags & FileRecord::SelfRegister) != 0 && selfRegister(path) && logged && m_log != nullptr)
+        m_log->addEntry(InstallLog::SelfRegistered, path);
+}
+
+FileHandler::Outcome FileHandler::install(const std::string& entryName, const std::string& targetPath,
+                                          std::int32_t rule)
+{
+    if (!fileExists(targetPath)) {
         if (m_package.extractTo(entryName, targetPath))
-            return true;
+            return Outcome::Written;
         // A damaged entry or a full disk leaves a cut or corrupt file behind, which setup.log
         // would never name and so no removal would take away.
-        if (!existed)
-            DeleteFileA(targetPath.c_str());
-        return false;
+        DeleteFileA(targetPath.c_str());
+        return Outcome::Failed;
     }
+    if (rule == 0)
+        return replaceWhole(entryName, targetPath);
     if (rule >= 1 && rule <= 6)
         return compareAndReplace(entryName, targetPath, rule);
     // Unknown rules keep what is installed, and the record counts as done.
-    return true;
+    return Outcome::Kept;
 }
 
-bool FileHandler::compareAndReplace(const std::string& entryName, const std::string& targetPath, std::int32_t rule)
+FileHandler::Outcome FileHandler::replaceWhole(const std::string& entryName, const std::string& targetPath)
+{
+    DWORD attributes = GetFileAttributesA(targetPath.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
+        SetFileAttributesA(targetPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    // A target that another program holds cannot be written: the record is skipped, as an
+    // extraction straight over it would have been.
+    HANDLE held = CreateFileA(targetPath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (held == INVALID_HANDLE_VALUE)
+        return Outcome::Failed;
+    CloseHandle(held);
+    // The new file is made whole beside the old one and only then put in its place: a damaged
+    // entry or a full disk must not leave the user's file cut or mixed.
+    std::string folder = targetPath.substr(0, targetPath.rfind('\\'));
+    char fresh[MAX_PATH] = {};
+    char aside[MAX_PATH] = {};
+    if (GetTempFileNameA(folder.c_str(), "tmp", 0, fresh) == 0)
+        return Outcome::Failed;
+    if (!m_package.extractTo(entryName, fresh)) {
+        DeleteFileA(fresh);
+        if (m_errors != nullptr)
+            m_errors->add("Cannot replace file:" + targetPath);
+        return Outcome::Failed;
+    }
+    bool placed = false;
+    if (GetTempFileNameA(folder.c_str(), "tmp", 0, aside) != 0 && DeleteFileA(aside) &&
+        MoveFileA(targetPath.c_str(), aside)) {
+        placed = MoveFileA(fresh, targetPath.c_str()) != FALSE;
+        if (!placed)
+            MoveFileA(aside, targetPath.c_str());
+    }
+    if (!placed) {
+        DeleteFileA(fresh);
+        if (m_errors != nullptr)
+            m_errors->add("Cannot replace file:" + targetPath);
+        return Outcome::Failed;
+    }
+    DeleteFileA(aside);
+    // The old file's attributes stay, as they did when the entry was written over it.
+    if (attributes != INVALID_FILE_ATTRIBUTES)
+        SetFileAttributesA(targetPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    return Outcome::Written;
+}
+
+FileHandler::Outcome FileHandler::compareAndReplace(const std::string& entryName, const std::string& targetPath,
+                                                    std::int32_t rule)
 {
     std::optional<std::string> packaged = m_package.extractToTemp(entryName);
     if (!packaged)
-        return false;
+        return Outcome::Failed;
     bool inUse = false;
+    Outcome outcome = Outcome::Kept;
     if (packagedFileWins(targetPath, *packaged, rule)) {
-        m_replacer.replace(*packaged, targetPath);
+        if (m_replacer.replace(*packaged, targetPath))
+            outcome = Outcome::Written;
         inUse = m_replacer.sourceInUse();
     }
     if (!inUse)
         DeleteFileA(packaged->c_str());
-    return true;
+    return outcome;
 }
 
 void FileHandler::undo(const std::string& logLine)

@@ -7,22 +7,25 @@
 
 #include "FileReplacer.h"
 #include "PackageArchive.h"
+#include "RecordFields.h"
 #include "RecordHandler.h"
 
+class ErrorLog;
 class InstallLog;
 
 class FileHandler : public RecordHandler {
 public:
     // Opens "setup.zip" of the current folder; throws FileException ("setup.zip", "File not
     // found") when it cannot. The log is not owned; statusLine may be null.
-    FileHandler(InstallLog* log, HWND statusLine);
+    FileHandler(InstallLog* log, HWND statusLine, ErrorLog* errors = nullptr);
     // For undo only: no package, no log.
     FileHandler();
     // Closes the package.
     ~FileHandler() override;
 
     // "description,entry,target[,flags[,rule]]": installs one file by its replace rule.
-    void apply(const std::string& record) override;
+    using RecordHandler::apply;
+    void apply(RecordFields fields) override;
     // An APPFILES line: deletes the file.
     void undo(const std::string& logLine) override;
 
@@ -36,13 +39,18 @@ public:
     bool rebootNeeded() const { return m_replacer.rebootNeeded(); }
 
 private:
-    bool install(const std::string& entryName, const std::string& targetPath, std::int32_t rule);
-    bool compareAndReplace(const std::string& entryName, const std::string& targetPath, std::int32_t rule);
+    // What a record did to its target.
+    enum class Outcome { Failed, Written, Kept };
+    Outcome install(const std::string& entryName, const std::string& targetPath, std::int32_t rule);
+    Outcome compareAndReplace(const std::string& entryName, const std::string& targetPath, std::int32_t rule);
+    Outcome replaceWhole(const std::string& entryName, const std::string& targetPath);
+    void logFile(const FileRecord& file, Outcome outcome);
     void logFolder(const std::string& path);
 
     PackageArchive m_package;
     InstallLog* m_log;
     HWND m_statusLine;
+    ErrorLog* m_errors = nullptr;
     FileReplacer m_replacer;
 };
 

@@ -21,6 +21,14 @@ bool copyOver(const std::string& source, const std::string& target, DWORD& error
     return false;
 }
 
+// The short (8.3) form of an existing file's path; the path itself when there is none.
+std::string shortPath(const std::string& path)
+{
+    char buffer[MAX_PATH] = {};
+    DWORD length = GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
+    return length == 0 || length >= MAX_PATH ? path : std::string(buffer, length);
+}
+
 } // namespace
 
 bool FileReplacer::replace(const std::string& source, const std::string& target)
@@ -47,7 +55,8 @@ bool FileReplacer::replace(const std::string& source, const std::string& target)
     }
     if (version.is9x()) {
         m_rebootNeeded = true;
-        m_sourceInUse = addWinInitRename(target, source);
+        // WinInit.Ini is processed before long file names exist: both paths in their 8.3 form.
+        m_sourceInUse = addWinInitRename(shortPath(target), shortPath(source));
         return m_sourceInUse;
     }
     return false;
@@ -57,9 +66,14 @@ bool FileReplacer::replaceInUseNT(const std::string& source, const std::string& 
 {
     std::string backup = backupName(target);
     if (MoveFileExA(target.c_str(), backup.c_str(), MOVEFILE_COPY_ALLOWED)) {
-        if (CopyFileA(source.c_str(), target.c_str(), TRUE) &&
-            MoveFileExA(backup.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT))
+        if (CopyFileA(source.c_str(), target.c_str(), TRUE)) {
+            // A backup left behind is only a leftover: the new file is in place.
+            MoveFileExA(backup.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
             return true;
+        }
+        // Without the old file put back, the target would be missing until the restart, or
+        // for good under the backup name should the restart's move fail.
+        MoveFileExA(backup.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED);
     }
     // Without REPLACE_EXISTING the move at the restart would fail on the target still there.
     m_sourceInUse =

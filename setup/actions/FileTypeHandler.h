@@ -12,7 +12,8 @@ public:
 
     // ".ext,class,description,open command[,icon file[,icon index]]"; an extension that
     // already has a key is left as it is.
-    void apply(const std::string& record) override;
+    using RecordHandler::apply;
+    void apply(RecordFields fields) override;
     void undo(const std::string&) override {}
 
 private:

@@ -6,9 +6,8 @@
 #include "FileHandler.h"
 #include "RecordFields.h"
 
-void FolderHandler::apply(const std::string& record)
+void FolderHandler::apply(RecordFields fields)
 {
-    RecordFields fields(record);
     m_files.createFolders(fields.next(), true);
 }
 

@@ -11,7 +11,8 @@ public:
     explicit FolderHandler(FileHandler& files) : m_files(files) {}
 
     // "path[,...]": creates the folder and its missing parents, logging each one created.
-    void apply(const std::string& record) override;
+    using RecordHandler::apply;
+    void apply(RecordFields fields) override;
     // An APPFOLDERS or APPDIR line: removes the folder if it is empty.
     void undo(const std::string& logLine) override;
 

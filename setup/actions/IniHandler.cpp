@@ -5,9 +5,8 @@
 
 #include "RecordFields.h"
 
-void IniHandler::apply(const std::string& record)
+void IniHandler::apply(RecordFields fields)
 {
-    RecordFields fields(record);
     std::string file = fields.next();
     std::string section = fields.next();
     std::string key = fields.next();

@@ -14,7 +14,8 @@ public:
     IniHandler(InstallLog* log, ErrorLog* errors) : m_log(log), m_errors(errors) {}
 
     // "file,section,key,value"; absent fields are empty and a record without a file is ignored.
-    void apply(const std::string& record) override;
+    using RecordHandler::apply;
+    void apply(RecordFields fields) override;
     // INI entries stay when the product is removed.
     void undo(const std::string&) override {}
 

@@ -93,7 +93,7 @@ void InstallThread::sequence()
     // Declared in the order of making, so that an exception takes them down in reverse: the
     // registry writers, then the package, then error.log with what was collected.
     ErrorLog errors(joinPath(m_context.getVariable("AppDir"), "error.log"), m_log);
-    FileHandler files(m_log, m_statusLine);
+    FileHandler files(m_log, m_statusLine, &errors);
     FolderHandler folders(files);
 
     m_log->setListType(InstallLog::Application);
@@ -121,23 +121,22 @@ void InstallThread::sequence()
 
     if (!m_imitation) {
         registry.setMode(RegistryHandler::LogEveryKey);
-        if (m_context.variableIsTrue("EnableUninstaller")) {
-            for (const char* text : uninstallRecords) {
-                std::string record = text;
-                m_context.expandVariables(record);
-                registry.apply(record);
-            }
+        // The entry and the key are the product's own only under a name of its own; without
+        // one they would land on, and be removed with, the keys above.
+        if (m_context.variableIsTrue("EnableUninstaller") && isKeyName(m_context.productName())) {
+            for (const char* text : uninstallRecords)
+                registry.apply(m_context.expandRecord(text));
         }
-        registry.writeUserData(m_context);
+        if (isKeyName(m_context.companyName()) && isKeyName(m_context.productName()) &&
+            isKeyName(m_context.productVersion()))
+            registry.writeUserData(m_context);
         registry.setMode(RegistryHandler::LogCreatedKeys);
     }
 
     setStatus("");
     checkStop();
     if (m_context.afterInstallProgram()) {
-        std::string command = *m_context.afterInstallProgram();
-        m_context.expandVariables(command);
-        runProgram(ProgramRecord::parse(command));
+        runProgram(ProgramRecord::parse(m_context.expandRecord(*m_context.afterInstallProgram())));
     }
     // Written here rather than by the destructor, so that a failure ends the sequence the
     // same way as any other.
@@ -151,10 +150,8 @@ void InstallThread::processList(const char* section, Handler& handler)
     for (std::size_t i = 0; i < script.lineCount(section); ++i) {
         checkStop();
         std::string record;
-        if (!m_imitation && script.getLine(section, i, record)) {
-            m_context.expandVariables(record);
-            handler.apply(record);
-        }
+        if (!m_imitation && script.getLine(section, i, record))
+            handler.apply(m_context.expandRecord(record));
         Sleep(recordPause);
         SendMessageA(m_progressBar, PBM_STEPIT, 0, 0);
     }

@@ -110,9 +110,8 @@ bool RegistryHandler::setValue(HKEY root, const std::string& subkey, const std::
     return done;
 }
 
-void RegistryHandler::apply(const std::string& record)
+void RegistryHandler::apply(RecordFields fields)
 {
-    RecordFields fields(record);
     std::string type = fields.next();
     std::string rootText = fields.next();
     HKEY root = rootKey(rootText);
@@ -140,11 +139,12 @@ void RegistryHandler::apply(const std::string& record)
 
 void RegistryHandler::undo(const std::string& logLine)
 {
-    RecordFields fields(logLine);
-    HKEY root = rootKey(fields.next());
+    // The root ends at the first comma; a key name may hold commas of its own.
+    std::size_t comma = logLine.find(',');
+    HKEY root = comma == std::string::npos ? nullptr : rootKey(logLine.substr(0, comma));
     if (root == nullptr)
         return;
-    RegDeleteKeyA(root, fields.next().c_str());
+    RegDeleteKeyA(root, logLine.substr(comma + 1).c_str());
 }
 
 void RegistryHandler::writeUserData(SetupContext& context)

@@ -20,7 +20,8 @@ public:
     RegistryHandler() : RegistryHandler(nullptr, nullptr) {}
 
     // "key,ROOT,subkey" or "value,ROOT,subkey,name,type,data".
-    void apply(const std::string& record) override;
+    using RecordHandler::apply;
+    void apply(RecordFields fields) override;
     // A REGENTRY line "ROOT,subkey": deletes the key; unknown roots are skipped.
     void undo(const std::string& logLine) override;
 

@@ -48,6 +48,21 @@ std::int32_t SharedFileHandler::decreaseCount(const std::string& path)
     return static_cast<std::int32_t>(count);
 }
 
+std::int32_t SharedFileHandler::readCount(const std::string& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return -1;
+    DWORD count = 0;
+    DWORD type = 0;
+    DWORD size = sizeof count;
+    LONG result = RegQueryValueExA(key, path.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&count), &size);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS || type != REG_DWORD || size != sizeof count)
+        return -1;
+    return static_cast<std::int32_t>(count);
+}
+
 void SharedFileHandler::undo(const std::string& logLine)
 {
     // The file stays while another product still counts it, and when nobody counted it at all.

@@ -13,7 +13,8 @@ public:
     explicit SharedFileHandler(FileHandler& files) : m_files(files) {}
 
     // Installation never goes through this handler.
-    void apply(const std::string&) override {}
+    using RecordHandler::apply;
+    void apply(RecordFields) override {}
     // A SHAREDFILES or STDFILES line: one user fewer; the file goes when the count is 0.
     void undo(const std::string& logLine) override;
 
@@ -22,6 +23,8 @@ public:
     static void increaseCount(const std::string& path);
     // The count after taking one off (0 stays 0), or -1 without the key or the value.
     static std::int32_t decreaseCount(const std::string& path);
+    // The count as it is, or -1 without the key or the value.
+    static std::int32_t readCount(const std::string& path);
 
 private:
     FileHandler& m_files;

@@ -20,16 +20,6 @@ const CLSID internetShortcutClass = {0xFBF23B40, 0xE3F0, 0x101B, {0x84, 0x88, 0x
 const IID urlInterface = {0xFBF23B80, 0xE3F0, 0x101B, {0x84, 0x88, 0x00, 0xAA, 0x00, 0x3E, 0x56, 0xF8}};
 const IID persistFileInterface = {0x0000010B, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
 
-// Skips the fields before the one wanted; fields are numbered from 1.
-std::string field(const std::string& record, int number)
-{
-    RecordFields fields(record);
-    std::string value;
-    for (int n = 1; n <= number; ++n)
-        value = fields.next();
-    return value;
-}
-
 bool isFolder(const std::string& path)
 {
     DWORD attributes = GetFileAttributesA(path.c_str());
@@ -63,10 +53,10 @@ ShortcutHandler::~ShortcutHandler()
         CoUninitialize();
 }
 
-void ShortcutHandler::apply(const std::string& record)
+void ShortcutHandler::apply(RecordFields record)
 {
-    std::string type = field(record, 1);
-    std::string path = field(record, 2);
+    std::string type = record.field(1);
+    std::string path = record.field(2);
     m_context.expandVariables(path);
     if (path.empty()) {
         reportError("bad format Shortcut record:link path is empty");
@@ -86,7 +76,7 @@ void ShortcutHandler::apply(const std::string& record)
         reportError("Unknown link type:" + type);
 }
 
-void ShortcutHandler::createShellLink(const std::string& path, const std::string& record)
+void ShortcutHandler::createShellLink(const std::string& path, RecordFields fields)
 {
     Released<IShellLinkA> link;
     if (FAILED(CoCreateInstance(shellLinkClass, nullptr, CLSCTX_INPROC_SERVER, shellLinkInterface,
@@ -94,7 +84,6 @@ void ShortcutHandler::createShellLink(const std::string& path, const std::string
         reportError("can't get IShellLink interface");
         return;
     }
-    RecordFields fields(record);
     fields.next();
     fields.next();
     std::string target = fields.next();
@@ -117,13 +106,13 @@ void ShortcutHandler::createShellLink(const std::string& path, const std::string
     save(link.object, path, true);
 }
 
-void ShortcutHandler::createInternetShortcut(const std::string& path, const std::string& record)
+void ShortcutHandler::createInternetShortcut(const std::string& path, const RecordFields& record)
 {
     Released<IUniformResourceLocatorA> shortcut;
     if (FAILED(CoCreateInstance(internetShortcutClass, nullptr, CLSCTX_INPROC_SERVER, urlInterface,
                                 reinterpret_cast<void**>(&shortcut.object))))
         return;
-    std::string url = field(record, 3);
+    std::string url = record.field(3);
     if (FAILED(shortcut.object->SetURL(url.c_str(), IURL_SETURL_FL_USE_DEFAULT_PROTOCOL)))
         return;
     save(shortcut.object, path, false);

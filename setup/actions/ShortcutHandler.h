@@ -23,7 +23,8 @@ public:
 
     // "s,link path,target[,arguments[,icon file[,icon index[,show[,working folder]]]]]" or
     // "i,link path,URL" ("w" alike); the link path has no extension.
-    void apply(const std::string& record) override;
+    using RecordHandler::apply;
+    void apply(RecordFields fields) override;
     // Shortcut files are listed with the application files and go with them.
     void undo(const std::string&) override {}
 
@@ -32,8 +33,8 @@ public:
     bool makeFolder(const std::string& folder);
 
 private:
-    void createShellLink(const std::string& path, const std::string& record);
-    void createInternetShortcut(const std::string& path, const std::string& record);
+    void createShellLink(const std::string& path, RecordFields fields);
+    void createInternetShortcut(const std::string& path, const RecordFields& record);
     void save(IUnknown* object, const std::string& path, bool reportFailure);
     bool createOneFolder(const std::string& folder);
     void reportError(const std::string& message);

@@ -1,7 +1,9 @@
 // InstallLog: collecting the lines of setup.log and writing the file.
 #include "InstallLog.h"
 
+#include <cstddef>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -37,6 +39,7 @@ InstallLog::InstallLog(const std::string& folder, const std::string& fileName, b
       m_disabled(disabled)
 {
     addEntry(File, m_path);
+    m_earlier[AppFiles] = m_lists[AppFiles].size();
 }
 
 void InstallLog::setListType(std::int32_t type)
@@ -74,8 +77,96 @@ void InstallLog::addEntry(EntryKind kind, const std::string& text, std::int32_t 
     if (text.find_first_of("\r\n") != std::string::npos)
         return;
     List list = listFor(kind, listType);
-    if (list != ListCount)
+    if (list != ListCount && !listedEarlier(list, text))
         m_lists[list].push_back(text);
+}
+
+void InstallLog::addUncounted(const std::string& path)
+{
+    if (m_disabled)
+        return;
+    for (const std::string& line : m_uncounted)
+        if (sameName(line, path))
+            return;
+    m_uncounted.push_back(path);
+}
+
+void InstallLog::removeUncounted(const std::string& path)
+{
+    for (auto line = m_uncounted.begin(); line != m_uncounted.end();)
+        line = sameName(*line, path) ? m_uncounted.erase(line) : line + 1;
+}
+
+void InstallLog::takeEarlier(List list, const std::vector<std::string>& fileOrder)
+{
+    if (m_disabled || list == Common || list == RunApps || list >= ListCount)
+        return;
+    std::vector<std::string>& lines = m_lists[list];
+    std::vector<std::string> merged(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(m_earlier[list]));
+    for (auto line = fileOrder.rbegin(); line != fileOrder.rend(); ++line) {
+        bool known = line->empty() || line->find_first_of("\r\n") != std::string::npos;
+        for (const std::string& kept : merged)
+            known = known || sameName(kept, *line);
+        if (!known)
+            merged.push_back(*line);
+    }
+    std::size_t earlier = merged.size();
+    for (std::size_t i = m_earlier[list]; i < lines.size(); ++i)
+        merged.push_back(lines[i]);
+    lines = std::move(merged);
+    m_earlier[list] = earlier;
+}
+
+void InstallLog::takeEarlierUncounted(const std::vector<std::string>& fileOrder)
+{
+    for (auto line = fileOrder.rbegin(); line != fileOrder.rend(); ++line)
+        if (!line->empty()) {
+            addUncounted(*line);
+            m_earlierUncounted.push_back(*line);
+        }
+}
+
+bool InstallLog::listedEarlierUncounted(const std::string& path) const
+{
+    for (const std::string& line : m_earlierUncounted)
+        if (sameName(line, path))
+            return true;
+    return false;
+}
+
+bool InstallLog::listedEarlier(EntryKind kind, const std::string& text) const
+{
+    List list = listFor(kind, m_listType);
+    return list != ListCount && listedEarlier(list, text);
+}
+
+bool InstallLog::listedEarlier(List list, const std::string& line) const
+{
+    for (std::size_t i = 0; i < m_earlier[list]; ++i)
+        if (sameName(m_lists[list][i], line))
+            return true;
+    return false;
+}
+
+bool sameName(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 'a' + 'A') : a[i];
+        char y = b[i] >= 'a' && b[i] <= 'z' ? static_cast<char>(b[i] - 'a' + 'A') : b[i];
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+bool InstallLog::contains(List list, const std::string& line) const
+{
+    for (const std::string& entry : m_lists[list])
+        if (sameName(entry, line))
+            return true;
+    return false;
 }
 
 const char* InstallLog::listName(List list)
@@ -96,7 +187,65 @@ std::string InstallLog::text() const
         for (auto line = lines.rbegin(); line != lines.rend(); ++line)
             text += *line + "\r\n";
     }
+    if (!m_uncounted.empty()) {
+        text += "[UNCOUNTED]\r\n";
+        for (auto line = m_uncounted.rbegin(); line != m_uncounted.rend(); ++line)
+            text += *line + "\r\n";
+    }
     return text;
+}
+
+std::vector<LogSection> readLogSections(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        std::size_t next = end == std::string::npos ? text.size() : end + 1;
+        std::string line = text.substr(start, (end == std::string::npos ? text.size() : end) - start);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.push_back(line);
+        start = next;
+    }
+    std::vector<LogSection> sections;
+    std::size_t i = 0;
+    if (!lines.empty() && lines[0] == "[COMMON]") {
+        sections.push_back({"COMMON", {}});
+        for (i = 1; i < lines.size() && i <= 14; ++i)
+            sections.back().lines.push_back(lines[i]);
+    }
+    for (; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
+            sections.push_back({line.substr(1, line.size() - 2), {}});
+        else if (!sections.empty())
+            sections.back().lines.push_back(line);
+    }
+    return sections;
+}
+
+bool readWholeFile(const std::string& path, std::size_t limit, std::string& text)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    text.clear();
+    char buffer[4096];
+    bool whole = true;
+    for (;;) {
+        std::size_t read = std::fread(buffer, 1, sizeof buffer, file);
+        if (read == 0) {
+            whole = std::ferror(file) == 0;
+            break;
+        }
+        if (text.size() + read > limit) {
+            whole = false;
+            break;
+        }
+        text.append(buffer, read);
+    }
+    std::fclose(file);
+    return whole;
 }
 
 bool writeWholeFile(const std::string& path, const std::string& text)

@@ -1,44 +1,46 @@
 // RecordFields: splitting records at commas and reading their numbers.
 #include "RecordFields.h"
 
+#include <utility>
+
 #include "VariableTable.h"
 
-RecordFields::RecordFields(const std::string& record) : m_record(record)
+RecordFields::RecordFields(const std::string& record) : m_fields(split(record))
+{
+}
+
+RecordFields::RecordFields(std::vector<std::string> fields) : m_fields(std::move(fields))
 {
 }
 
 std::string RecordFields::next()
 {
-    if (m_position == std::string::npos)
-        return std::string();
-    std::size_t comma = m_record.find(',', m_position);
-    std::string field =
-        m_record.substr(m_position, comma == std::string::npos ? std::string::npos : comma - m_position);
-    m_position = comma == std::string::npos ? std::string::npos : comma + 1;
-    return field;
+    return more() ? m_fields[m_next++] : std::string();
 }
 
-std::size_t RecordFields::count() const
+std::string RecordFields::field(std::size_t number) const
 {
-    std::size_t commas = 0;
-    for (char c : m_record)
-        commas += c == ',' ? 1 : 0;
-    return commas + 1;
+    return number >= 1 && number <= m_fields.size() ? m_fields[number - 1] : std::string();
 }
 
 std::vector<std::string> RecordFields::split(const std::string& record)
 {
     std::vector<std::string> fields;
-    RecordFields reader(record);
-    while (reader.more())
-        fields.push_back(reader.next());
-    return fields;
+    std::size_t position = 0;
+    for (;;) {
+        std::size_t comma = record.find(',', position);
+        if (comma == std::string::npos) {
+            fields.push_back(record.substr(position));
+            return fields;
+        }
+        fields.push_back(record.substr(position, comma - position));
+        position = comma + 1;
+    }
 }
 
-FileRecord FileRecord::parse(const std::string& record)
+FileRecord FileRecord::parse(RecordFields fields)
 {
     FileRecord file;
-    RecordFields fields(record);
     if (fields.count() < 3)
         return file;
     file.valid = true;
@@ -50,10 +52,9 @@ FileRecord FileRecord::parse(const std::string& record)
     return file;
 }
 
-ProgramRecord ProgramRecord::parse(const std::string& record)
+ProgramRecord ProgramRecord::parse(RecordFields fields)
 {
     ProgramRecord program;
-    RecordFields fields(record);
     program.program = fields.next();
     if (fields.more())
         program.arguments = fields.next();
@@ -99,6 +100,13 @@ bool isBlank(char c)
 }
 
 } // namespace
+
+bool isKeyName(const std::string& name)
+{
+    if (name.empty() || name.front() == '\\' || name.back() == '\\')
+        return false;
+    return name.find("\\\\") == std::string::npos;
+}
 
 std::vector<unsigned char> binaryValueData(const std::string& text)
 {

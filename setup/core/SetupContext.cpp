@@ -2,6 +2,8 @@
 #include "SetupContext.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "LanguageText.h"
 #include "SetupExceptions.h"
@@ -241,8 +243,7 @@ void SetupContext::readInstallSettings()
 
     if (m_script->getBool("RUNAPPS", "RunBeforeInstall", false)) {
         std::string program = m_script->getString("RUNAPPS", "BeforeInstall", std::string());
-        expandVariables(program);
-        m_beforeInstallProgram = ProgramRecord::parse(program);
+        m_beforeInstallProgram = ProgramRecord::parse(expandRecord(program));
     }
     if (m_script->getBool("RUNAPPS", "RunAfterInstall", false)) {
         std::string program = m_script->getString("RUNAPPS", "AfterInstall", std::string());
@@ -402,6 +403,14 @@ void SetupContext::expandVariables(std::string& text) const
     m_variables.expand(text);
 }
 
+RecordFields SetupContext::expandRecord(const std::string& record) const
+{
+    std::vector<std::string> fields = RecordFields::split(record);
+    for (std::string& field : fields)
+        expandVariables(field);
+    return RecordFields(std::move(fields));
+}
+
 bool SetupContext::languageName(std::size_t index, std::string& name)
 {
     if (languageListItem(getVariable("SetupLanguages", true), index, name))
@@ -466,6 +475,8 @@ InstallLog* SetupContext::openInstallLog(bool imitation)
 {
     writeInstallLog();
     m_installLog = std::make_unique<InstallLog>(getVariable("AppDir", true), "setup.log", imitation);
+    if (!imitation)
+        takeEarlierLog(*m_installLog);
     m_installLog->addCommon("Application_Name=" + getVariable("ProductName", true));
     for (std::size_t n = 0; n <= 12; ++n) {
         std::string line;
@@ -477,6 +488,35 @@ InstallLog* SetupContext::openInstallLog(bool imitation)
         m_installLog->addEntry(InstallLog::RunBeforeRemoval, "BeforeUninstall=" + *m_beforeUninstallProgram);
     }
     return m_installLog.get();
+}
+
+void SetupContext::takeEarlierLog(InstallLog& log)
+{
+    // A reinstallation into the same folder replaces setup.log: what the earlier run made must
+    // stay listed, or its removal would leave it behind. Only the product's own log counts.
+    const std::size_t limit = 16 * 1024 * 1024;
+    std::string text;
+    if (!m_platform.readFile(log.path(), limit, text))
+        return;
+    // A log cut short could end in the first part of some other path: only a whole one, its
+    // last line ended and its nine lists all there, is taken.
+    std::vector<LogSection> sections = readLogSections(text);
+    bool whole =
+        text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0 && sections.size() >= InstallLog::ListCount;
+    for (int list = 0; whole && list < InstallLog::ListCount; ++list)
+        whole = sections[list].name == InstallLog::listName(static_cast<InstallLog::List>(list));
+    if (!whole || sections[0].lines.empty() ||
+        sections[0].lines[0] != "Application_Name=" + getVariable("ProductName", true))
+        return;
+    for (const LogSection& section : sections) {
+        if (section.name == "UNCOUNTED") {
+            log.takeEarlierUncounted(section.lines);
+            continue;
+        }
+        for (int list = InstallLog::SharedFiles; list < InstallLog::RunApps; ++list)
+            if (section.name == InstallLog::listName(static_cast<InstallLog::List>(list)))
+                log.takeEarlier(static_cast<InstallLog::List>(list), section.lines);
+    }
 }
 
 void SetupContext::writeInstallLog()

@@ -59,6 +59,9 @@ public:
     bool variableIsTrue(const std::string& name);
     std::uint32_t variableNumber(const std::string& name, int base);
     void expandVariables(std::string& text) const;
+    // A record split at its own commas, then the variables of each field expanded: a comma
+    // that a variable's value brings stays inside its field.
+    RecordFields expandRecord(const std::string& record) const;
     bool variableExists(const std::string& name) const { return m_variables.exists(name); }
 
     std::string productName() { return getVariable("ProductName"); }
@@ -108,6 +111,8 @@ public:
 
     // A log still held from an earlier run is written first.
     InstallLog* openInstallLog(bool imitation);
+    // The entries of the product's own earlier setup.log at the log's path (a reinstallation).
+    void takeEarlierLog(InstallLog& log);
     // Writes setup.log at the end of the program and lets the log go; throws FileException
     // (path, "The disk is full") for the frame's failure box.
     void writeInstallLog();

@@ -40,4 +40,9 @@ public:
     virtual bool fileExists(const std::string& name) = 0;
     // Writes a whole file byte for byte; false, and no file, when that fails.
     virtual bool writeFile(const std::string& path, const std::string& text) { return writeWholeFile(path, text); }
+    // Reads a whole file of at most limit bytes; false when there is none or it is longer.
+    virtual bool readFile(const std::string& path, std::size_t limit, std::string& text)
+    {
+        return readWholeFile(path, limit, text);
+    }
 };

@@ -337,6 +337,10 @@ void SetupWindow::close()
 
 bool SetupWindow::checkEarlierInstallation()
 {
+    // Setup writes no UserData key for a product without a name of its own (see InstallThread).
+    if (!isKeyName(m_context.companyName()) || !isKeyName(m_context.productName()) ||
+        !isKeyName(m_context.productVersion()))
+        return true;
     std::string path = "SOFTWARE\\Ostrel\\Stowpack\\UserData\\" + m_context.companyName() + "\\" +
                        m_context.productName() + "\\" + m_context.productVersion();
     RegistryKey userData(HKEY_LOCAL_MACHINE, path);

@@ -97,7 +97,7 @@ TEST_F(FileHandlerTest, ReplaceRulesByVersionAndTime)
         {"v1000.dll", Older, "v1000.dll", 6, true},
         {"v1000.dll", Newer, "v1005.dll", 6, true},
         {"noversion.txt", Same, "noversion.txt", 6, false},
-        // Other rules keep what is there, and the record still counts as installed.
+        // Other rules keep what is there.
         {"v1000.dll", Older, "v2000.dll", 7, false},
         {"v1000.dll", Older, "v2000.dll", -1, false},
     };
@@ -113,8 +113,9 @@ TEST_F(FileHandlerTest, ReplaceRulesByVersionAndTime)
         files().apply("lib," + std::string(c.packaged) + "," + target + ",0," + std::to_string(c.rule));
         std::string expected = c.replaced ? c.packaged : c.installed;
         EXPECT_EQ(readFile(target), readFile(dataPath("src\\" + expected)));
+        // A file that was there and stays is not the product's: its removal must not take it.
         ASSERT_FALSE(log.lines(InstallLog::AppFiles).empty());
-        EXPECT_EQ(log.lines(InstallLog::AppFiles).back(), target);
+        EXPECT_EQ(log.lines(InstallLog::AppFiles).back() == target, c.replaced);
     }
     EXPECT_EQ(temporaryFiles(), temporary); // every comparison copy is gone again
     EXPECT_FALSE(files().rebootNeeded());

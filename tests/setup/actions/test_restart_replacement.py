@@ -9,7 +9,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "coexist"))
 import setup_harness  # noqa: E402
+from test_coexist import short_path  # noqa: E402
 
 BIN = os.environ["TELVANE_BIN"]
 DATA = os.environ["TELVANE_ACTIONS_DATA"]
@@ -138,6 +140,22 @@ class RestartReplacement(unittest.TestCase):
         self.assertEqual(reboot, 0)
         self.assertEqual(pending_renames(), [])
 
+    def test_xp_puts_the_library_back_when_the_copy_after_moving_it_aside_fails(self):
+        # The new file cannot be read (held without sharing), so the copy fails once the
+        # loaded library has been moved aside: the library must be back under its own name.
+        set_version("winxp")
+        self.lock("load")
+        fresh = r"C:\restart-test\fresh.dll"
+        shutil.copy(os.path.join(DATA, "src", "v2000.dll"), linux_path(fresh))
+        self.lockers.append(Locker("open", fresh))
+        result = wine([os.path.join(BIN, "actions_probe.exe"), "replace", fresh, self.target])
+        self.assertIn("reboot|1", result.stdout, result.stdout + result.stderr)
+        self.assertEqual(read(linux_path(self.target)), source("v1000.dll"))
+        self.assertEqual(sorted(os.listdir(self.folder)), sorted(["fresh.dll", "fresh.dll.locked", "setup.zip",
+                                                                  "x.dll", "x.dll.locked"]))
+        # The new file goes in at the restart instead.
+        self.assertEqual(pending_renames()[:2], [r"\??\C:\restart-test\fresh.dll", r"!\??\C:\restart-test\x.dll"])
+
     def windows98_rename(self, existing):
         winint = os.path.join(WINDOWS, "WinInit.Ini")
         for name in os.listdir(WINDOWS):
@@ -160,9 +178,15 @@ class RestartReplacement(unittest.TestCase):
         start = text.index(b"[Rename]\r\n") + len(b"[Rename]\r\n")
         line = text[start:text.index(b"\r\n", start) + 2]
         target, _, temporary = line[:-2].decode("latin-1").partition("=")
-        self.assertEqual(target, self.target)
+        # WinInit.Ini is read before long file names exist: both paths are short (8.3) names.
+        short = short_path(self.target)
+        self.assertNotEqual(short, self.target)
+        self.assertEqual(target, short)
         name = temporary.rsplit("\\", 1)[1]
         self.assertTrue(name.startswith("tmp") and name.endswith(".tmp"), temporary)
+        for part in temporary[3:].split("\\"):
+            stem, _, extension = part.partition(".")
+            self.assertTrue(1 <= len(stem) <= 8 and len(extension) <= 3 and " " not in part, temporary)
         # The temporary copy stays until the restart moves it onto the target.
         users = os.path.join(DRIVE_C, "users")
         found = [os.path.join(root, name) for root, _, names in os.walk(users) if name in names]

@@ -234,7 +234,8 @@ class AllPagesOnWindows98(WizardTest):
         w.press(user_title, 1003)
         w.wait(title)
         self.assertEqual(w.texts(title).text(1005), "C:\\Probe Dir")
-        w.type(title, 1005, "C:\\Probe Typed")
+        # Windows allows a comma in a folder name; it stays part of the folder everywhere.
+        w.type(title, 1005, "C:\\Probe Typed, Two")
         w.press(title, 1003)
 
         title, controls = self.check_page(w, "PROGRAM_GROUP_DIALOG", "G")
@@ -250,7 +251,7 @@ class AllPagesOnWindows98(WizardTest):
         w.press(title, 1003)
 
         title, controls = self.check_page(w, "START_DIALOG", "G")
-        self.assertEqual(controls.text(1005), "G Start String1\r\n  C:\\Probe Typed\r\n\r\n"
+        self.assertEqual(controls.text(1005), "G Start String1\r\n  C:\\Probe Typed, Two\r\n\r\n"
                                               "G Start String2\r\n  Probe Group")
         screenshot("win98-start-copying-page")
         w.press(title, 1003)
@@ -274,7 +275,7 @@ class AllPagesOnWindows98(WizardTest):
         self.assertTrue(w.attempt("closeclass", "Notepad", 30000), "no readme viewer")
         self.assertTrue(wait_for_file(RAN_MARKER), "the application did not run")
         self.assertEqual(w.exit_code(), 0)
-        with open(unix_path("C:\\Probe Typed\\app.txt"), "rb") as installed:
+        with open(unix_path("C:\\Probe Typed, Two\\app.txt"), "rb") as installed:
             self.assertEqual(installed.read(), b"probe application\r\n")
 
 
