@@ -17,6 +17,7 @@ import telvane as t  # noqa: E402
 
 FRAME = "TelvaneHostFrame"
 ID_VIEW_STATUS = 32772
+WM_COMMAND = 0x0111
 STATUS_LIST = 1001
 KIND_EVENT = 2
 KEPT = 10000
@@ -96,9 +97,12 @@ class HostStatusBound(t.RunningHost):
                 self.host.status_log("TelvaneHost")), 60, interval=0.5, what="the dial's last log line")
         self.assertGreater(len(logged), 2 * PINGS_PER_ROUND)
 
-        self.assertEqual(t.winctl("command", FRAME, ID_VIEW_STATUS)[0], 0)
-        # 10,001 rows take the dialog a few seconds to fill, more on a busy machine.
-        self.assertEqual(t.winctl("wait", "Status", 60000)[0], 0, "no Status dialog")
+        # The window record is kept from before the command, so the dialog is seen as it comes,
+        # however long its 10,001 rows take to fill on a busy machine: only the wait is bounded.
+        started = time.monotonic()
+        code, _ = t.winctl("record", FRAME, "Status", 180000, WM_COMMAND, ID_VIEW_STATUS, 0, timeout=200)
+        self.assertEqual(code, 0, "no Status dialog")
+        print("Status dialog shown after %.1f s" % (time.monotonic() - started), flush=True)
         try:
             code, out = winprobe("rows", "Status", STATUS_LIST)
             self.assertEqual(code, 0, "the Status dialog's list could not be read")

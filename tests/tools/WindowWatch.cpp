@@ -158,6 +158,10 @@ bool WindowWatch::WaitForMore(std::size_t seen, DWORD milliseconds)
 
 bool WindowWatch::WaitUntil(const std::function<bool(std::size_t next)>& done, DWORD milliseconds)
 {
+    // A thread that was busy when the hooks were set learns of them only when it next asks for
+    // a message, so what it shows before that has no record. Such a window is still on screen
+    // when 'done' is asked again: it is asked after every record and at least every 250 ms.
+    const DWORD recheck = 250;
     DWORD start = GetTickCount();
     std::size_t next = 0;
     for (;;) {
@@ -166,7 +170,8 @@ bool WindowWatch::WaitUntil(const std::function<bool(std::size_t next)>& done, D
             return true;
         next = count;
         DWORD spent = GetTickCount() - start;
-        if (spent >= milliseconds || !WaitForMore(count, milliseconds - spent))
-            return done(next);
+        if (spent >= milliseconds)
+            return false;
+        WaitForMore(count, milliseconds - spent < recheck ? milliseconds - spent : recheck);
     }
 }

@@ -52,8 +52,8 @@ public:
     std::size_t Count();
     // Waits until there are more than 'seen' records or the time is up; false when it is up.
     bool WaitForMore(std::size_t seen, DWORD milliseconds);
-    // Waits until 'done' holds, asking it again after every record; 'done' gets the index of the
-    // first record not yet shown to it. False when the time is up first.
+    // Waits until 'done' holds, asking it again after every record and every 250 ms; 'done' gets
+    // the index of the first record not yet shown to it. False when the time is up first.
     bool WaitUntil(const std::function<bool(std::size_t next)>& done, DWORD milliseconds);
 
 private:
