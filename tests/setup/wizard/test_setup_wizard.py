@@ -12,9 +12,10 @@ import unittest
 import zipfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from wizard_driver import (BIN, DRIVE_C, LICENCE, README, SECTIONS, Driver, Wizard, caption, package,  # noqa: E402
+from wizard_driver import (BIN, DRIVE_C, LICENCE, PAGE_SECONDS, README, SECTIONS, Driver, Wizard, caption, package,  # noqa: E402
                            prefix_env, reg, run_wine, screenshot, set_windows_version, text, unix_path,
                            unmanaged_windows, windows_path)
+from testlib import wait_until  # noqa: E402
 
 USER_DATA = "HKLM\\Software\\Ostrel\\Stowpack\\UserData\\Velmora Probe\\Probe\\3.2"
 UNINSTALL = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Probe"
@@ -556,9 +557,10 @@ class TargetDirectory(WizardTest):
         screenshot("target-directory-browse")
         w.press(browser, 1)
         w.gone(browser)
-        controls = w.texts(title)
+        # The page fills the field once the browser has returned, a moment after it went.
+        controls = wait_until(lambda: (lambda c: c if c.text(1005) != "C:\\Probe Dir" else None)(w.texts(title)),
+                              PAGE_SECONDS, what="the chosen folder in the field")
         self.assertTrue(controls.text(1005).endswith("\\Probe Dir"), controls.text(1005))
-        self.assertNotEqual(controls.text(1005), "C:\\Probe Dir")
         self.assertFalse(controls.enabled(1003))
         self.cancel_and_exit(w, title)
 
