@@ -16,6 +16,7 @@ step() { echo "[$(date +%H:%M:%S)] $*"; }
 configure_and_build() {
   local arch=$1 dir=$build/$1
   shift
+  forget_other_compilers "$arch" "$dir"
   cmake -S "$top" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-$arch.cmake" -DTELVANE_NATIVE=OFF \
     >"$build/configure-$arch.log" 2>&1 || { cat "$build/configure-$arch.log"; return 1; }
   local target known

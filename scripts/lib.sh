@@ -21,11 +21,26 @@ test_arch() {
   echo i686
 }
 
+# forget_other_compilers ARCH DIR: CMake keeps the compilers it found in a tree for good, so a
+# tree configured with other compilers (an older toolchain file, another runtime) is configured
+# from the start again.
+forget_other_compilers() {
+  local arch=$1 dir=$2 id
+  id=$(cat "$top/cmake/mingw-$arch.cmake"; [ "$arch" != i686 ] || "$top/scripts/build-runtime.sh" --where)
+  if [ -f "$dir/CMakeCache.txt" ] && [ "$(cat "$dir/toolchain.id" 2>/dev/null)" != "$id" ]; then
+    echo "$dir was configured with other compilers: configuring it again"
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+  mkdir -p "$dir"
+  printf '%s\n' "$id" >"$dir/toolchain.id"
+}
+
 # build_tree ARCH [cmake options...]: configures (once) and builds build/ARCH.
 build_tree() {
   local arch=$1
   shift
   local dir=$top/build/$arch
+  forget_other_compilers "$arch" "$dir"
   # Configured every time: cheap, and it picks up folders that appeared since.
   cmake -S "$top" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-$arch.cmake" "$@" >"$top/build/configure-$arch.log" 2>&1 ||
     { cat "$top/build/configure-$arch.log"; return 1; }
