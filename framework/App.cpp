@@ -183,11 +183,3 @@ void AfxTermExtensionModule(HINSTANCE module)
         }
     }
 }
-
-bool AfxIsExtensionModule(HINSTANCE module)
-{
-    for (HINSTANCE known : g_extensionModules)
-        if (known == module)
-            return true;
-    return false;
-}

@@ -58,4 +58,3 @@ int AfxMessageBox(UINT stringId, UINT type = MB_OK);
 // is not loaded.
 bool AfxInitExtensionModule(HINSTANCE module);
 void AfxTermExtensionModule(HINSTANCE module);
-bool AfxIsExtensionModule(HINSTANCE module);

@@ -232,33 +232,15 @@ BOOL CAsyncSocket::PauseAccepting(UINT milliseconds)
     return TRUE;
 }
 
-namespace {
-
-BOOL AddressText(const sockaddr_in& address, CString& text, UINT& port)
-{
-    text = inet_ntoa(address.sin_addr);
-    port = ntohs(address.sin_port);
-    return TRUE;
-}
-
-} // namespace
-
 BOOL CAsyncSocket::GetPeerName(CString& address, UINT& port) const
 {
     sockaddr_in peer = {};
     int length = sizeof(peer);
     if (getpeername(m_hSocket, reinterpret_cast<sockaddr*>(&peer), &length) == SOCKET_ERROR)
         return FALSE;
-    return AddressText(peer, address, port);
-}
-
-BOOL CAsyncSocket::GetSockName(CString& address, UINT& port) const
-{
-    sockaddr_in local = {};
-    int length = sizeof(local);
-    if (getsockname(m_hSocket, reinterpret_cast<sockaddr*>(&local), &length) == SOCKET_ERROR)
-        return FALSE;
-    return AddressText(local, address, port);
+    address = inet_ntoa(peer.sin_addr);
+    port = ntohs(peer.sin_port);
+    return TRUE;
 }
 
 void CAsyncSocket::Close()
