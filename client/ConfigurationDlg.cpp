@@ -4,6 +4,11 @@
 #include <cstdlib>
 
 #include "TelvaneClient.h"
+#include "resource.h"
+
+CConfigurationDlg::CConfigurationDlg(CWnd* parent) : CDialog(IDD_CONFIGURATION, parent)
+{
+}
 
 BOOL CConfigurationDlg::OnInitDialog()
 {

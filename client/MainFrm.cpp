@@ -2,9 +2,6 @@
 // and its commands, and the dial-wait animation.
 #include "MainFrm.h"
 
-#include "AboutDlg.h"
-#include "ConfigurationDlg.h"
-#include "StatusDlg.h"
 #include "TelvaneClient.h"
 #include "Tools.h"
 
@@ -14,6 +11,13 @@ const int kPictureIds[] = {TrayPicture::NoHost, TrayPicture::OffLine, TrayPictur
                            TrayPicture::Connected};
 
 } // namespace
+
+CMainFrame::CMainFrame()
+    : CTrayFrame(
+          IDR_TRAY_MENU,
+          {IDD_STATUS, IDC_STATUS_LIST, {IDI_KIND_RECEIVED, IDI_KIND_SENT, IDI_KIND_EVENT}, ILC_COLOR | ILC_MASK, 10})
+{
+}
 
 LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam)
 {
@@ -25,12 +29,12 @@ LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam)
 
     CString window;
     window.Format("window %lu", static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(m_hWnd)));
-    Trace(window); // host and client frames share a window class; this tells them apart
+    // Every client's frame has the class "TelvaneClientFrame" (CFrameWnd::LoadFrame): when
+    // several clients run on one desktop, the handle tells which frame is this one's.
+    Trace(window);
 
-    m_trayIcon.SetNotificationWnd(m_hWnd, ClientMessage::TrayNotify);
+    CreateTray();
     ShowTray(TrayPicture::NoHost, kStartTooltip);
-
-    m_trayMenu.reset(LoadMenuA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_TRAY_MENU)));
 
     CTelvaneClientApp& app = ClientApp();
     m_socketManager.CreateWnd(this);
@@ -189,12 +193,6 @@ void CMainFrame::OnServerReboot()
     m_socketManager.Send(ControlCode::RebootRequest);
 }
 
-void CMainFrame::OnAppExit()
-{
-    m_trayIcon.RemoveIcon();
-    PostQuitMessage(0);
-}
-
 LRESULT CMainFrame::OnTimer(WPARAM id, LPARAM)
 {
     if (id == ClientMessage::DialWaitTimer)
@@ -214,13 +212,6 @@ void CMainFrame::DialWaitTick()
         ShowTray(TrayPicture::OffLine, nullptr);
         LogEvent("Time out occurred while trying to establish connection");
     }
-}
-
-LRESULT CMainFrame::OnTrayNotification(WPARAM, LPARAM mouseMessage)
-{
-    if (static_cast<UINT>(mouseMessage) == WM_RBUTTONUP)
-        ShowTrayMenu();
-    return 0;
 }
 
 void CMainFrame::ShowTrayMenu()
@@ -253,30 +244,4 @@ LRESULT CMainFrame::OnInitMenuPopup(WPARAM wParam, LPARAM)
                 enabled(ID_DISCONNECT), enabled(ID_PHONE), phoneText);
     Trace(text);
     return 0;
-}
-
-LRESULT CMainFrame::OnTaskbarCreated(WPARAM, LPARAM)
-{
-    m_trayIcon.Restore();
-    return 0;
-}
-
-void CMainFrame::OnAppAbout()
-{
-    CAboutDlg dialog(this);
-    dialog.DoModal();
-}
-
-void CMainFrame::OnConfiguration()
-{
-    CConfigurationDlg dialog(this);
-    dialog.DoModal();
-}
-
-void CMainFrame::OnViewStatus()
-{
-    const StatusDlgLayout layout = {
-        IDD_STATUS, IDC_STATUS_LIST, {IDI_KIND_RECEIVED, IDI_KIND_SENT, IDI_KIND_EVENT}, ILC_COLOR | ILC_MASK, 10};
-    CStatusDlg dialog(layout, m_statusLog, this);
-    dialog.DoModal();
 }

@@ -6,25 +6,20 @@
 #include "ClientMessages.h"
 #include "ControlCodes.h"
 #include "DialWait.h"
-#include "Handles.h"
 #include "LineState.h"
 #include "SocketManager.h"
-#include "StatusLog.h"
-#include "TrayIcon.h"
+#include "TrayFrame.h"
 #include "resource.h"
 
-class CMainFrame : public CFrameWnd {
+class CMainFrame : public CTrayFrame {
 public:
-    CMainFrame() = default;
+    CMainFrame();
 
-    const CStatusLog& StatusLog() const { return m_statusLog; }
-
-    BEGIN_MSG_MAP(CMainFrame, CFrameWnd)
+    BEGIN_MSG_MAP(CMainFrame, CTrayFrame)
         ON_MESSAGE(WM_CREATE, OnCreate)
         ON_MESSAGE(WM_DESTROY, OnDestroy)
         ON_MESSAGE(WM_TIMER, OnTimer)
         ON_MESSAGE(WM_INITMENUPOPUP, OnInitMenuPopup)
-        ON_MESSAGE(ClientMessage::TrayNotify, OnTrayNotification)
         ON_MESSAGE(ClientMessage::HostConnected, OnHostConnected)
         ON_MESSAGE(ClientMessage::ConnectFailure, OnConnectFailure)
         ON_MESSAGE(ClientMessage::HostClosed, OnHostClosed)
@@ -36,16 +31,11 @@ public:
         ON_MESSAGE(ControlCode::ConnectFailed, OnLineCode<ControlCode::ConnectFailed>)
         ON_MESSAGE(ControlCode::HangUpFailed, OnLineCode<ControlCode::HangUpFailed>)
         ON_MESSAGE(ControlCode::VoiceLineRequest, OnVoiceLineRequest)
-        ON_MESSAGE(CTrayIcon::TaskbarCreatedMessage(), OnTaskbarCreated)
-        ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
-        ON_COMMAND(ID_CONFIGURATION, OnConfiguration)
-        ON_COMMAND(ID_VIEW_STATUS, OnViewStatus)
         ON_COMMAND(ID_CONNECT, OnConnect)
         ON_COMMAND(ID_DISCONNECT, OnDisconnect)
         ON_COMMAND(ID_PHONE, OnPhone)
         ON_COMMAND(ID_VOICE_LINE, OnVoiceLine)
         ON_COMMAND(ID_SERVER_REBOOT, OnServerReboot)
-        ON_COMMAND(ID_APP_EXIT, OnAppExit)
     END_MSG_MAP()
 
 private:
@@ -53,8 +43,6 @@ private:
     LRESULT OnDestroy(WPARAM, LPARAM);
     LRESULT OnTimer(WPARAM id, LPARAM);
     LRESULT OnInitMenuPopup(WPARAM menu, LPARAM);
-    LRESULT OnTrayNotification(WPARAM, LPARAM mouseMessage);
-    LRESULT OnTaskbarCreated(WPARAM, LPARAM);
 
     LRESULT OnHostConnected(WPARAM, LPARAM);
     LRESULT OnConnectFailure(WPARAM, LPARAM);
@@ -70,15 +58,11 @@ private:
     void ApplyHostCode(int32_t code);
     LRESULT OnVoiceLineRequest(WPARAM, LPARAM);
 
-    void OnAppAbout();
-    void OnConfiguration();
-    void OnViewStatus();
     void OnConnect();
     void OnDisconnect();
     void OnPhone();
     void OnVoiceLine();
     void OnServerReboot();
-    void OnAppExit();
 
     void LogReceived(const CString& text) { m_statusLog.Add(Received, text); }
     void LogSent(const CString& text) { m_statusLog.Add(Sent, text); }
@@ -89,14 +73,11 @@ private:
     void SetLineState(LineState state);
     void StopDialWait();
     void DialWaitTick();
-    void ShowTrayMenu();
+    void ShowTrayMenu() override;
     void Trace(const CString& text);
 
     CSocketManager m_socketManager;
     DialWait m_dialWait;
-    CStatusLog m_statusLog;
-    UniqueHMenu m_trayMenu;
-    CTrayIcon m_trayIcon;
     LineState m_lineState = NoHost;
 
     // The loaded tray pictures; the animation knows the icon shown by its handle.

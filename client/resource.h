@@ -1,7 +1,7 @@
 // Resource and command numbers of TelvaneClient (used by TelvaneClient.rc and the code).
 #pragma once
 
-#include "SharedResource.h" // IDC_STATIC, IDS_SOCKETS_INIT_FAILED 104, IDR_MAINFRAME 128
+#include "SharedResource.h" // IDC_STATIC, IDS_SOCKETS_INIT_FAILED 104, IDR_MAINFRAME 128, the shared commands
 
 #define IDD_ABOUTBOX 100
 #define IDR_TRAY_MENU 130
@@ -25,12 +25,8 @@
 #define IDC_VERSION 1007
 #define IDC_BUILD_DATE 1009
 
-#define ID_APP_ABOUT 32771
-#define ID_VIEW_STATUS 32772
 #define ID_CONNECT 32773
 #define ID_DISCONNECT 32774
 #define ID_PHONE 32775
-#define ID_APP_EXIT 32776
-#define ID_CONFIGURATION 32777
 #define ID_SERVER_REBOOT 32778
 #define ID_VOICE_LINE 32779

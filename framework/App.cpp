@@ -1,8 +1,10 @@
 // CWinApp: message loop, registry profile functions, message boxes, extension modules.
 #include "App.h"
 
+#include <new>
 #include <vector>
 
+#include "CallbackFailure.h"
 #include "Handles.h"
 #include "Wnd.h"
 
@@ -34,9 +36,29 @@ int CWinApp::Run()
             break;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
+        // A handler failed: the failure leaves the loop here, on our side of the system's frames.
+        callback::rethrowFailure();
     }
     m_exitCode = static_cast<int>(msg.wParam);
     return ExitInstance();
+}
+
+int CWinApp::EndAfterFailure()
+{
+    // Nothing here may allocate: the failure may be the lack of memory itself.
+    const char* text = "An unexpected failure has ended the program.";
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        text = "Out of memory.";
+    } catch (...) {
+    }
+    AfxMessageBox(text, MB_OK | MB_ICONSTOP);
+    try {
+        ExitInstance(); // the host hangs up its line here
+    } catch (...) {
+    }
+    return FailureExitCode;
 }
 
 void CWinApp::SetRegistryKey(const char* company)
@@ -143,7 +165,12 @@ bool AfxInitExtensionModule(HINSTANCE module)
     char path[MAX_PATH];
     if (module == nullptr || GetModuleFileNameA(module, path, sizeof(path)) == 0)
         return false;
-    g_extensionModules.push_back(module);
+    // Called from DllMain, which nothing may be thrown out of.
+    try {
+        g_extensionModules.push_back(module);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     return true;
 }
 
@@ -155,12 +182,4 @@ void AfxTermExtensionModule(HINSTANCE module)
             return;
         }
     }
-}
-
-bool AfxIsExtensionModule(HINSTANCE module)
-{
-    for (HINSTANCE known : g_extensionModules)
-        if (known == module)
-            return true;
-    return false;
 }

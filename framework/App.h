@@ -21,6 +21,12 @@ public:
     virtual int Run();
     virtual int ExitInstance() { return m_exitCode; }
 
+    // The end after a failure that reached WinMain (one carried out of a window procedure):
+    // a box names it, ExitInstance cleans up, and the program exits with FailureExitCode.
+    // Called only while the failure is being handled.
+    int EndAfterFailure();
+    static const int FailureExitCode = -1;
+
     // Settings live under HKEY_CURRENT_USER\Software\<company>\<appName>\<section>.
     void SetRegistryKey(const char* company);
     CString GetProfileString(const char* section, const char* entry, const char* defaultValue) const;
@@ -52,4 +58,3 @@ int AfxMessageBox(UINT stringId, UINT type = MB_OK);
 // is not loaded.
 bool AfxInitExtensionModule(HINSTANCE module);
 void AfxTermExtensionModule(HINSTANCE module);
-bool AfxIsExtensionModule(HINSTANCE module);

@@ -1,5 +1,6 @@
 // The program entry of every GUI program on this layer: initialise, loop, exit.
 #include "App.h"
+#include "CallbackFailure.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
@@ -7,7 +8,13 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
     if (app == nullptr)
         return -1;
     app->m_hInstance = instance;
-    if (!app->InitInstance())
-        return app->ExitInstance();
-    return app->Run();
+    callback::prepareThread();
+    try {
+        BOOL started = app->InitInstance();
+        // A failure in a handler of the main window's creation was kept, not thrown.
+        callback::rethrowFailure();
+        return started ? app->Run() : app->ExitInstance();
+    } catch (...) {
+        return app->EndAfterFailure();
+    }
 }

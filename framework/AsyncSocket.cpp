@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+#include "CallbackFailure.h"
+
 namespace {
 
 const UINT kSocketMessage = WM_APP + 0x100;
@@ -52,6 +54,18 @@ private:
     }
 
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        try {
+            return Handle(hwnd, message, wParam, lParam);
+        } catch (...) {
+            // A handler failed (out of memory for a new connection, say): nothing may unwind
+            // into the system's frames (CallbackFailure.h); the message loop ends the program.
+            callback::keepFailure();
+            return 0;
+        }
+    }
+
+    static LRESULT Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     {
         if (message == kReleaseMessage) {
             CAsyncSocket::ReleaseClosed(static_cast<DWORD>(wParam));
@@ -218,33 +232,15 @@ BOOL CAsyncSocket::PauseAccepting(UINT milliseconds)
     return TRUE;
 }
 
-namespace {
-
-BOOL AddressText(const sockaddr_in& address, CString& text, UINT& port)
-{
-    text = inet_ntoa(address.sin_addr);
-    port = ntohs(address.sin_port);
-    return TRUE;
-}
-
-} // namespace
-
 BOOL CAsyncSocket::GetPeerName(CString& address, UINT& port) const
 {
     sockaddr_in peer = {};
     int length = sizeof(peer);
     if (getpeername(m_hSocket, reinterpret_cast<sockaddr*>(&peer), &length) == SOCKET_ERROR)
         return FALSE;
-    return AddressText(peer, address, port);
-}
-
-BOOL CAsyncSocket::GetSockName(CString& address, UINT& port) const
-{
-    sockaddr_in local = {};
-    int length = sizeof(local);
-    if (getsockname(m_hSocket, reinterpret_cast<sockaddr*>(&local), &length) == SOCKET_ERROR)
-        return FALSE;
-    return AddressText(local, address, port);
+    address = inet_ntoa(peer.sin_addr);
+    port = ntohs(peer.sin_port);
+    return TRUE;
 }
 
 void CAsyncSocket::Close()
@@ -269,7 +265,13 @@ void CAsyncSocket::Close()
         closesocket(s); // the queue is full: no message would come to let it go
         return;
     }
-    Releasing().emplace_back(sequence, s);
+    try {
+        Releasing().emplace_back(sequence, s);
+    } catch (...) {
+        // Out of memory: the handle goes at once, as when the queue is full. Close runs in
+        // destructors, which must not throw.
+        closesocket(s);
+    }
 }
 
 void CAsyncSocket::ReleaseClosed(DWORD upTo)

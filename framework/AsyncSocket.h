@@ -33,7 +33,6 @@ public:
     // connection that cannot be taken (no descriptors left) would be retried without pause.
     BOOL PauseAccepting(UINT milliseconds);
     BOOL GetPeerName(CString& address, UINT& port) const;
-    BOOL GetSockName(CString& address, UINT& port) const;
     void Close();
 
     static int GetLastError() { return WSAGetLastError(); }

@@ -1,8 +1,6 @@
 // Common-control wrappers.
 #include "Controls.h"
 
-#include <vector>
-
 #include "App.h"
 
 CImageList::~CImageList()
@@ -47,22 +45,6 @@ int CListCtrl::InsertItem(int index, const char* text, int image)
     return static_cast<int>(SendMessageA(m_hWnd, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item)));
 }
 
-int CListCtrl::GetItemCount() const
-{
-    return static_cast<int>(SendMessageA(m_hWnd, LVM_GETITEMCOUNT, 0, 0));
-}
-
-CString CListCtrl::GetItemText(int index, int subItem) const
-{
-    char text[1024] = "";
-    LVITEMA item = {};
-    item.iSubItem = subItem;
-    item.pszText = text;
-    item.cchTextMax = sizeof(text);
-    SendMessageA(m_hWnd, LVM_GETITEMTEXTA, index, reinterpret_cast<LPARAM>(&item));
-    return CString(text);
-}
-
 int CListCtrl::ClientWidth() const
 {
     RECT rect;
@@ -78,19 +60,6 @@ int CComboBox::AddString(const char* text)
 int CComboBox::SelectString(int after, const char* text)
 {
     return static_cast<int>(SendMessageA(m_hWnd, CB_SELECTSTRING, after, reinterpret_cast<LPARAM>(text)));
-}
-
-int CComboBox::GetCount() const
-{
-    return static_cast<int>(SendMessageA(m_hWnd, CB_GETCOUNT, 0, 0));
-}
-
-CString CComboBox::GetWindowText() const
-{
-    int length = GetWindowTextLengthA(m_hWnd);
-    std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-    ::GetWindowTextA(m_hWnd, text.data(), length + 1);
-    return CString(text.data());
 }
 
 HICON LoadIconResource(UINT id, int size)

@@ -31,8 +31,6 @@ public:
     void SetSmallImageList(const CImageList& images);
     int InsertColumn(int index, const char* title, int format, int width);
     int InsertItem(int index, const char* text, int image);
-    int GetItemCount() const;
-    CString GetItemText(int index, int subItem) const;
     int ClientWidth() const;
 
 private:
@@ -45,8 +43,6 @@ public:
     int AddString(const char* text);
     // Selects the first item whose text starts with text (any case), searching after item `after`.
     int SelectString(int after, const char* text);
-    int GetCount() const;
-    CString GetWindowText() const;
 
 private:
     HWND m_hWnd = nullptr;

@@ -9,6 +9,7 @@ public:
     explicit CDialog(UINT templateId, CWnd* parent = nullptr) : m_templateId(templateId), m_parent(parent) {}
 
     // Runs the dialog until EndDialog; returns the code passed to it (IDOK, IDCANCEL), or -1.
+    // A failure in one of its handlers ends the dialog and is thrown on from here.
     INT_PTR DoModal();
     void EndDialog(int result);
 
@@ -30,4 +31,6 @@ protected:
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    // The dialog procedure's answer to one message, on this side of the boundary.
+    INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 };

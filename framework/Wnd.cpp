@@ -2,6 +2,7 @@
 #include "Wnd.h"
 
 #include "App.h"
+#include "CallbackFailure.h"
 
 namespace {
 
@@ -88,8 +89,15 @@ LRESULT CALLBACK CWnd::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
         return ::DefWindowProcA(hwnd, message, wParam, lParam);
 
     LRESULT result = 0;
-    if (!wnd->ProcessWindowMessage(message, wParam, lParam, result))
-        result = wnd->DefWindowProc(message, wParam, lParam);
+    try {
+        if (!wnd->ProcessWindowMessage(message, wParam, lParam, result))
+            result = wnd->DefWindowProc(message, wParam, lParam);
+    } catch (...) {
+        // Nothing may unwind into the system's frames (CallbackFailure.h): the message loop
+        // ends the program with the failure. A window whose creation failed is not created.
+        callback::keepFailure();
+        result = message == WM_CREATE ? -1 : message == WM_NCCREATE ? FALSE : 0;
+    }
 
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrA(hwnd, GWLP_USERDATA, 0);

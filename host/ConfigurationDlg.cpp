@@ -3,16 +3,23 @@
 
 #include <cstdlib>
 
+#include "Controls.h"
 #include "TelvaneHost.h"
+#include "resource.h"
+
+CConfigurationDlg::CConfigurationDlg(CWnd* parent) : CDialog(IDD_CONFIGURATION, parent)
+{
+}
 
 BOOL CConfigurationDlg::OnInitDialog()
 {
     CTelvaneHostApp& app = HostApp();
-    m_entries.Attach(GetDlgItem(IDC_DIALUP_CONNECTION));
+    CComboBox entries;
+    entries.Attach(GetDlgItem(IDC_DIALUP_CONNECTION));
     const CStringArray& names = app.PhoneBook().EnumerateEntries();
     for (int i = 0; i < names.GetSize(); ++i)
-        m_entries.AddString(names.GetAt(i));
-    m_entries.SelectString(0, app.GetDialupConnection());
+        entries.AddString(names.GetAt(i));
+    entries.SelectString(0, app.GetDialupConnection());
 
     CString port;
     port.Format("%u", app.GetListeningPort());
@@ -28,7 +35,7 @@ BOOL CConfigurationDlg::OnInitDialog()
 void CConfigurationDlg::OnOK()
 {
     // Read everything before the dialog closes and its controls are gone.
-    CString entry = m_entries.GetWindowText();
+    CString entry = GetDlgItemText(IDC_DIALUP_CONNECTION);
     bool portModified = GetDlgItemModify(IDC_PORT);
     bool userModified = GetDlgItemModify(IDC_USERNAME);
     bool passwordModified = GetDlgItemModify(IDC_PASSWORD);

@@ -6,7 +6,6 @@
 
 namespace HostMessage {
 
-constexpr UINT TrayNotify = 1025;         // tray icon callback
 constexpr UINT DialConnected = 1047;      // dial-up controller: the line is up
 constexpr UINT DialDisconnected = 1048;   // dial-up controller: the line went down
 constexpr UINT DialProgress = 1049;       // dial-up controller: another dial state

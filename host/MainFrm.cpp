@@ -1,10 +1,7 @@
 // CMainFrame: start-up, the request handlers, the dial-up outcomes and the tray commands.
 #include "MainFrm.h"
 
-#include "AboutDlg.h"
 #include "ClientsDlg.h"
-#include "ConfigurationDlg.h"
-#include "StatusDlg.h"
 #include "SystemRestart.h"
 #include "TelvaneHost.h"
 #include "Tools.h"
@@ -18,15 +15,20 @@ ControlSocket* AsSocket(WPARAM wParam)
 
 } // namespace
 
+CMainFrame::CMainFrame()
+    : CTrayFrame(
+          IDR_TRAY_MENU,
+          {IDD_STATUS, IDC_STATUS_LIST, {IDI_KIND_RECEIVED, IDI_KIND_SENT, IDI_KIND_EVENT}, ILC_COLOR8 | ILC_MASK, 5})
+{
+}
+
 LRESULT CMainFrame::OnCreate(WPARAM wParam, LPARAM lParam)
 {
     if (DefWindowProc(WM_CREATE, wParam, lParam) == -1)
         return -1;
 
-    m_trayIcon.SetNotificationWnd(m_hWnd, HostMessage::TrayNotify);
+    CreateTray();
     m_trayIcon.SetIcon(LoadIconA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDI_TRAY)), "");
-
-    m_trayMenu.reset(LoadMenuA(AfxGetInstanceHandle(), MAKEINTRESOURCEA(IDR_TRAY_MENU)));
 
     m_dialup.SetNotifyWnd(this);
     m_dialup.SetConnectedMessage(HostMessage::DialConnected);
@@ -238,19 +240,6 @@ void CMainFrame::OnHangUp()
     }
 }
 
-void CMainFrame::OnAppExit()
-{
-    m_trayIcon.RemoveIcon();
-    PostQuitMessage(0);
-}
-
-LRESULT CMainFrame::OnTrayNotification(WPARAM, LPARAM mouseMessage)
-{
-    if (static_cast<UINT>(mouseMessage) == WM_RBUTTONUP)
-        ShowTrayMenu();
-    return 0;
-}
-
 void CMainFrame::ShowTrayMenu()
 {
     HMENU popup = GetSubMenu(m_trayMenu.get(), 0);
@@ -260,34 +249,8 @@ void CMainFrame::ShowTrayMenu()
     m_trayIcon.TrackMenu(popup);
 }
 
-LRESULT CMainFrame::OnTaskbarCreated(WPARAM, LPARAM)
-{
-    m_trayIcon.Restore();
-    return 0;
-}
-
-void CMainFrame::OnAppAbout()
-{
-    CAboutDlg dialog(this);
-    dialog.DoModal();
-}
-
-void CMainFrame::OnViewStatus()
-{
-    const StatusDlgLayout layout = {
-        IDD_STATUS, IDC_STATUS_LIST, {IDI_KIND_RECEIVED, IDI_KIND_SENT, IDI_KIND_EVENT}, ILC_COLOR8 | ILC_MASK, 5};
-    CStatusDlg dialog(layout, m_statusLog, this);
-    dialog.DoModal();
-}
-
 void CMainFrame::OnViewClients()
 {
     CClientsDlg dialog(m_users, this);
-    dialog.DoModal();
-}
-
-void CMainFrame::OnConfiguration()
-{
-    CConfigurationDlg dialog(this);
     dialog.DoModal();
 }

@@ -5,24 +5,20 @@
 
 #include "ControlCodes.h"
 #include "DialupConnection.h"
-#include "Handles.h"
 #include "HostMessages.h"
 #include "SocketManager.h"
-#include "StatusLog.h"
-#include "TrayIcon.h"
+#include "TrayFrame.h"
 #include "resource.h"
 
-class CMainFrame : public CFrameWnd {
+class CMainFrame : public CTrayFrame {
 public:
-    CMainFrame() = default;
+    CMainFrame();
 
-    const CStatusLog& StatusLog() const { return m_statusLog; }
     const CPtrArray& Users() const { return m_users; }
 
-    BEGIN_MSG_MAP(CMainFrame, CFrameWnd)
+    BEGIN_MSG_MAP(CMainFrame, CTrayFrame)
         ON_MESSAGE(WM_CREATE, OnCreate)
         ON_MESSAGE(WM_DESTROY, OnDestroy)
-        ON_MESSAGE(HostMessage::TrayNotify, OnTrayNotification)
         ON_MESSAGE(HostMessage::DialConnected, OnDialConnected)
         ON_MESSAGE(HostMessage::DialDisconnected, OnDialDisconnected)
         ON_MESSAGE(HostMessage::DialProgress, OnDialProgress)
@@ -34,20 +30,13 @@ public:
         ON_MESSAGE(ControlCode::RebootRequest, OnRebootRequest)
         ON_MESSAGE(ControlCode::VoiceLineRequest, OnVoiceLineRequest)
         ON_MESSAGE(HostMessage::ConnectionGone, OnConnectionGone)
-        ON_MESSAGE(CTrayIcon::TaskbarCreatedMessage(), OnTaskbarCreated)
-        ON_COMMAND(ID_APP_ABOUT, OnAppAbout)
-        ON_COMMAND(ID_VIEW_STATUS, OnViewStatus)
         ON_COMMAND(ID_VIEW_CLIENTS, OnViewClients)
-        ON_COMMAND(ID_CONFIGURATION, OnConfiguration)
         ON_COMMAND(ID_HANG_UP, OnHangUp)
-        ON_COMMAND(ID_APP_EXIT, OnAppExit)
     END_MSG_MAP()
 
 private:
     LRESULT OnCreate(WPARAM, LPARAM);
     LRESULT OnDestroy(WPARAM, LPARAM);
-    LRESULT OnTrayNotification(WPARAM, LPARAM mouseMessage);
-    LRESULT OnTaskbarCreated(WPARAM, LPARAM);
     LRESULT OnConnectionGone(WPARAM socket, LPARAM);
 
     LRESULT OnDialConnected(WPARAM, LPARAM);
@@ -62,12 +51,8 @@ private:
     LRESULT OnRebootRequest(WPARAM socket, LPARAM);
     LRESULT OnVoiceLineRequest(WPARAM socket, LPARAM);
 
-    void OnAppAbout();
-    void OnViewStatus();
     void OnViewClients();
-    void OnConfiguration();
     void OnHangUp();
-    void OnAppExit();
 
     void LogReceived(const CString& text) { m_statusLog.Add(Received, text); }
     void LogEvent(const CString& text) { m_statusLog.Add(Event, text); }
@@ -77,14 +62,11 @@ private:
     void SendToAll(int32_t code);
     bool IsOpen(ControlSocket* socket) const;
     bool IsUser(ControlSocket* socket) const { return m_users.Find(socket) >= 0; }
-    void ShowTrayMenu();
+    void ShowTrayMenu() override;
 
     ControlSocket* m_pendingRequester = nullptr;
     CDialupConnection m_dialup;
     bool m_phoneInUse = false;
-    UniqueHMenu m_trayMenu;
     CSocketManager m_socketManager;
-    CTrayIcon m_trayIcon;
     CPtrArray m_users; // ControlSocket*, owned by the socket manager
-    CStatusLog m_statusLog;
 };

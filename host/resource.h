@@ -1,7 +1,7 @@
 // Resource and command numbers of TelvaneHost (used by TelvaneHost.rc and the code).
 #pragma once
 
-#include "SharedResource.h" // IDC_STATIC, IDS_SOCKETS_INIT_FAILED 104, IDR_MAINFRAME 128
+#include "SharedResource.h" // IDC_STATIC, IDS_SOCKETS_INIT_FAILED 104, IDR_MAINFRAME 128, the shared commands
 
 #define IDD_ABOUTBOX 100
 #define IDI_PROGRAM 134
@@ -28,8 +28,4 @@
 #define IDC_BUILD_DATE 1009
 
 #define ID_HANG_UP 151
-#define ID_APP_ABOUT 32771
-#define ID_VIEW_STATUS 32772
 #define ID_VIEW_CLIENTS 32773
-#define ID_APP_EXIT 32776
-#define ID_CONFIGURATION 32777

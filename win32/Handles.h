@@ -46,9 +46,19 @@ struct HKeyTraits {
     static HKEY invalid() { return nullptr; }
     static void close(HKEY h) { RegCloseKey(h); }
 };
+// Threads, events, mutexes, processes, mappings: "none" is null.
 struct KernelHandleTraits {
     static HANDLE invalid() { return nullptr; }
     static void close(HANDLE h) { CloseHandle(h); }
+};
+// CreateFile reports failure as INVALID_HANDLE_VALUE, not as null.
+struct FileHandleTraits {
+    static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(HANDLE h) { CloseHandle(h); }
+};
+struct FindHandleTraits {
+    static HANDLE invalid() { return INVALID_HANDLE_VALUE; }
+    static void close(HANDLE h) { FindClose(h); }
 };
 struct HMenuTraits {
     static HMENU invalid() { return nullptr; }
@@ -58,8 +68,26 @@ struct HIconTraits {
     static HICON invalid() { return nullptr; }
     static void close(HICON h) { DestroyIcon(h); }
 };
+// Fonts, bitmaps, brushes, pens, regions: whatever DeleteObject deletes.
+template <typename Object>
+struct GdiObjectTraits {
+    static Object invalid() { return nullptr; }
+    static void close(Object h) { DeleteObject(h); }
+};
+// A DC of our own making (CreateCompatibleDC, CreateDC); a window's DC is a WindowDc (Gdi.h).
+struct CreatedDcTraits {
+    static HDC invalid() { return nullptr; }
+    static void close(HDC h) { DeleteDC(h); }
+};
 
 using UniqueHKey = UniqueHandleOf<HKEY, HKeyTraits>;
 using UniqueHandle = UniqueHandleOf<HANDLE, KernelHandleTraits>;
+using UniqueFile = UniqueHandleOf<HANDLE, FileHandleTraits>;
+using UniqueFind = UniqueHandleOf<HANDLE, FindHandleTraits>;
 using UniqueHMenu = UniqueHandleOf<HMENU, HMenuTraits>;
 using UniqueHIcon = UniqueHandleOf<HICON, HIconTraits>;
+using UniqueGdiObject = UniqueHandleOf<HGDIOBJ, GdiObjectTraits<HGDIOBJ>>;
+using UniqueHFont = UniqueHandleOf<HFONT, GdiObjectTraits<HFONT>>;
+using UniqueHBitmap = UniqueHandleOf<HBITMAP, GdiObjectTraits<HBITMAP>>;
+using UniqueHBrush = UniqueHandleOf<HBRUSH, GdiObjectTraits<HBRUSH>>;
+using UniqueCreatedDc = UniqueHandleOf<HDC, CreatedDcTraits>;
