@@ -37,7 +37,7 @@ telvane_fuzz_target(fuzz_record_fields
   SOURCES ${SETUP_TESTS_DIR}/fuzz/FuzzRecordFields.cpp ${SETUP_CORE_DIR}/RecordFields.cpp ${SETUP_CORE_DIR}/VariableTable.cpp
   INCLUDES ${SETUP_CORE_DIR})
 telvane_fuzz_target(fuzz_install_log
-  SOURCES ${SETUP_TESTS_DIR}/fuzz/FuzzInstallLog.cpp ${SETUP_CORE_DIR}/InstallLog.cpp
+  SOURCES ${SETUP_TESTS_DIR}/fuzz/FuzzInstallLog.cpp ${SETUP_CORE_DIR}/InstallLog.cpp ${SETUP_CORE_DIR}/SetupLogText.cpp
   INCLUDES ${SETUP_CORE_DIR})
 telvane_fuzz_target(fuzz_setup_log_text
   SOURCES ${SETUP_TESTS_DIR}/fuzz/FuzzSetupLogText.cpp ${SETUP_CORE_DIR}/SetupLogText.cpp
