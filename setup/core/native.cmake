@@ -3,6 +3,7 @@ set(SETUP_CORE_DIR ${TELVANE_SOURCE_DIR}/setup/core)
 set(SETUP_TESTS_DIR ${TELVANE_SOURCE_DIR}/tests/setup)
 set(SETUP_TEXT_SOURCES
   ${SETUP_CORE_DIR}/SetupScript.cpp
+  ${SETUP_CORE_DIR}/ThreadLock.cpp
   ${SETUP_CORE_DIR}/VariableTable.cpp
   ${SETUP_CORE_DIR}/LanguageText.cpp
   ${SETUP_CORE_DIR}/FontSpec.cpp)
