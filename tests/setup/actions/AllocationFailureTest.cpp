@@ -5,7 +5,12 @@
 #include <new>
 #include <string>
 
+#include "ActionTestFiles.h"
+#include "PackageArchive.h"
+#include "SetupExceptions.h"
 #include "SetupScript.h"
+
+using namespace actiontest;
 
 namespace {
 
@@ -59,6 +64,12 @@ void operator delete(void* block, std::size_t) noexcept
 
 namespace {
 
+// setup.exe's own new-handler.
+void outOfMemory()
+{
+    throw WinException("Out of memory");
+}
+
 class AllocationFailure : public ::testing::Test {
 protected:
     void TearDown() override
@@ -94,6 +105,43 @@ TEST_F(AllocationFailure, ScriptLookupsAnswerAfterOneFailed)
     EXPECT_TRUE(answered);
     // The lines' list and the index's entry at least.
     EXPECT_GE(failuresMade, 2);
+}
+
+// Under setup.exe's new-handler: memory that runs out while the package's name index is built
+// leaves a package that is open without the index, and whose entries are still found and
+// extracted. Each allocation of the open fails in turn.
+TEST_F(AllocationFailure, PackageOpensWithoutItsIndexWhenMemoryRunsOutThere)
+{
+    std::set_new_handler(outOfMemory);
+    const std::string folder = freshFolder("allocation");
+    int openedAfterFailure = 0;
+    bool whole = false;
+    for (long allowed = 0; !whole && allowed < 10000; ++allowed) {
+        SCOPED_TRACE(allowed);
+        PackageArchive archive;
+        failuresMade = 0;
+        allocationsLeft = allowed;
+        bool opened = false;
+        try {
+            opened = archive.open(dataPath("python.zip"));
+        } catch (const WinException&) {
+            // Memory ran out before the index: the open fails as a whole.
+        }
+        allocationsLeft = -1;
+        whole = failuresMade == 0;
+        if (!opened) {
+            EXPECT_EQ(failuresMade, 1);
+            continue;
+        }
+        openedAfterFailure += whole ? 0 : 1;
+        const std::string target = folder + "\\readme.txt";
+        DeleteFileA(target.c_str());
+        ASSERT_TRUE(archive.extractTo("readme.txt", target));
+        EXPECT_EQ(readFile(target), readFile(dataPath("src\\readme.txt")));
+        EXPECT_FALSE(archive.locate("absent.txt"));
+    }
+    EXPECT_TRUE(whole);
+    EXPECT_GT(openedAfterFailure, 0);
 }
 
 } // namespace
