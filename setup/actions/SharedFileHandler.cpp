@@ -8,6 +8,8 @@
 namespace {
 
 const char sharedDllsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
+// A count is read as a std::int32_t that is never negative.
+const DWORD largestCount = 0x7fffffff;
 
 // The count, or -1 for a missing value or one that is no count (another type or size, or too
 // large to be one).
@@ -17,7 +19,7 @@ std::int32_t queryCount(HKEY key, const std::string& path)
     DWORD type = 0;
     DWORD size = sizeof count;
     LONG result = RegQueryValueExA(key, path.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&count), &size);
-    if (result != ERROR_SUCCESS || type != REG_DWORD || size != sizeof count || count > 0x7fffffffu)
+    if (result != ERROR_SUCCESS || type != REG_DWORD || size != sizeof count || count > largestCount)
         return -1;
     return static_cast<std::int32_t>(count);
 }
@@ -37,7 +39,7 @@ void SharedFileHandler::increaseCount(const std::string& path)
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
         return;
     std::int32_t count = queryCount(key, path);
-    if (count < 0x7fffffff)
+    if (count < static_cast<std::int32_t>(largestCount))
         setCount(key, path, count < 0 ? 1 : count + 1);
     RegCloseKey(key);
 }

@@ -7,6 +7,7 @@
 
 #include "LanguageText.h"
 #include "SetupExceptions.h"
+#include "SetupLogText.h"
 
 namespace {
 
@@ -478,7 +479,7 @@ InstallLog* SetupContext::openInstallLog(bool imitation)
     if (!imitation)
         takeEarlierLog(*m_installLog);
     m_installLog->addCommon("Application_Name=" + getVariable("ProductName", true));
-    for (std::size_t n = 0; n <= 12; ++n) {
+    for (std::size_t n = 0; n < SetupLogText::DialogLineCount; ++n) {
         std::string line;
         m_language->getLine("UNINSTALL_DIALOG", n, line);
         m_installLog->addCommon(line);

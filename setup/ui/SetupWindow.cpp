@@ -167,7 +167,7 @@ void SetupWindow::onPaint()
     EndPaint(m_window, &paint);
 }
 
-void SetupWindow::onCommand(int code, int, int)
+void SetupWindow::onCommand(int code)
 {
     switch (code) {
     case CmdClose:
