@@ -1,11 +1,11 @@
 // InstallLog: collecting the lines of setup.log and writing the file.
 #include "InstallLog.h"
 
-#include "SetupLogText.h"
-
 #include <cstddef>
 #include <cstdio>
 #include <utility>
+
+#include "SetupLogText.h"
 
 namespace {
 
