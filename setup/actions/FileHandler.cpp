@@ -4,6 +4,7 @@
 #include "ErrorLog.h"
 #include "FileVersionInfo.h"
 #include "InstallLog.h"
+#include "InstallProgress.h"
 #include "ProgramRunner.h"
 #include "RecordFields.h"
 #include "SetupExceptions.h"
@@ -62,14 +63,14 @@ bool packagedFileWins(const std::string& installed, const std::string& packaged,
     return false;
 }
 
-FileHandler::FileHandler(InstallLog* log, HWND statusLine, ErrorLog* errors)
-    : m_log(log), m_statusLine(statusLine), m_errors(errors)
+FileHandler::FileHandler(InstallLog* log, InstallProgress* progress, ErrorLog* errors)
+    : m_log(log), m_progress(progress), m_errors(errors)
 {
     if (!m_package.open("setup.zip"))
         throw FileException("setup.zip", FileNotFound);
 }
 
-FileHandler::FileHandler() : m_log(nullptr), m_statusLine(nullptr)
+FileHandler::FileHandler() : m_log(nullptr), m_progress(nullptr)
 {
 }
 
@@ -129,8 +130,8 @@ void FileHandler::apply(RecordFields fields)
     if (!file.valid || file.targetPath.size() > maxPathLength)
         return;
     std::size_t slash = file.targetPath.rfind('\\');
-    if (m_statusLine != nullptr)
-        SendMessageA(m_statusLine, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.targetPath.c_str()));
+    if (m_progress != nullptr)
+        m_progress->setStatus(file.targetPath.c_str());
     if (slash == std::string::npos)
         return;
     unsigned long error = createFolders(file.targetPath.substr(0, slash), false);

@@ -12,12 +12,14 @@
 
 class ErrorLog;
 class InstallLog;
+class InstallProgress;
 
 class FileHandler : public RecordHandler {
 public:
     // Opens "setup.zip" of the current folder; throws FileException ("setup.zip", "File not
-    // found") when it cannot. The log is not owned; statusLine may be null.
-    FileHandler(InstallLog* log, HWND statusLine, ErrorLog* errors = nullptr);
+    // found") when it cannot. Each file's path is shown as the status of progress, which may be
+    // null. Nothing is owned.
+    FileHandler(InstallLog* log, InstallProgress* progress, ErrorLog* errors = nullptr);
     // For undo only: no package, no log.
     FileHandler();
     // Closes the package.
@@ -49,7 +51,7 @@ private:
 
     PackageArchive m_package;
     InstallLog* m_log;
-    HWND m_statusLine;
+    InstallProgress* m_progress;
     ErrorLog* m_errors = nullptr;
     FileReplacer m_replacer;
 };

@@ -98,7 +98,9 @@ std::string FileReplacer::backupCandidate(const std::string& target, int n)
 
 std::string FileReplacer::backupName(const std::string& target)
 {
-    for (int n = 1; n <= 998; ++n) {
+    // Backups are numbered 001 to 998; when all are taken, the last one is used again.
+    const int lastBackup = 998;
+    for (int n = 1; n <= lastBackup; ++n) {
         std::string candidate = backupCandidate(target, n);
         WIN32_FIND_DATAA found;
         HANDLE search = FindFirstFileA(candidate.c_str(), &found);
@@ -106,7 +108,7 @@ std::string FileReplacer::backupName(const std::string& target)
             return candidate;
         FindClose(search);
     }
-    return backupCandidate(target, 998);
+    return backupCandidate(target, lastBackup);
 }
 
 bool FileReplacer::addWinInitRename(const std::string& target, const std::string& source)

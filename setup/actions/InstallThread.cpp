@@ -1,8 +1,6 @@
 // InstallThread: the install sequence, its progress display and the uninstaller's registration.
 #include "InstallThread.h"
 
-#include <commctrl.h>
-
 #include <memory>
 #include <string>
 
@@ -12,13 +10,13 @@
 #include "FolderHandler.h"
 #include "IniHandler.h"
 #include "InstallLog.h"
+#include "InstallProgress.h"
 #include "ProgramRunner.h"
 #include "RecordFields.h"
 #include "RegistryHandler.h"
 #include "SetupContext.h"
 #include "SetupScript.h"
 #include "ShortcutHandler.h"
-#include "../ui/SetupCommand.h"
 
 bool rebootRequired = false;
 
@@ -44,9 +42,8 @@ struct Stopped {};
 
 } // namespace
 
-InstallThread::InstallThread(HWND page, SetupContext& context, HWND progressBar, HWND statusLine)
-    : m_page(page), m_context(context), m_progressBar(progressBar), m_statusLine(statusLine),
-      m_stopEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr))
+InstallThread::InstallThread(InstallProgress& progress, SetupContext& context)
+    : m_progress(progress), m_context(context), m_stopEvent(CreateEventA(nullptr, TRUE, FALSE, nullptr))
 {
 }
 
@@ -72,9 +69,9 @@ void InstallThread::run()
     try {
         sequence();
     } catch (...) {
-        // The sequence ends quietly; the page learns of it below like of a normal end.
+        // The sequence ends quietly; it is reported below like a normal end.
     }
-    PostMessageA(m_page, WM_COMMAND, CmdInstallDone, 0);
+    m_progress.finished();
 }
 
 void InstallThread::sequence()
@@ -83,9 +80,8 @@ void InstallThread::sequence()
     std::size_t total = 0;
     for (const char* list : lists)
         total += script.lineCount(list);
-    SendMessageA(m_progressBar, PBM_SETRANGE32, 0, static_cast<LPARAM>(total));
-    SendMessageA(m_progressBar, PBM_SETSTEP, 1, 0);
-    setStatus("");
+    m_progress.begin(total);
+    m_progress.setStatus("");
 
     m_imitation = m_context.variableIsTrue("Imitation");
     m_log = m_context.openInstallLog(m_imitation);
@@ -93,7 +89,7 @@ void InstallThread::sequence()
     // Declared in the order of making, so that an exception takes them down in reverse: the
     // registry writers, then the package, then error.log with what was collected.
     ErrorLog errors(joinPath(m_context.getVariable("AppDir"), "error.log"), m_log);
-    FileHandler files(m_log, m_statusLine, &errors);
+    FileHandler files(m_log, &m_progress, &errors);
     FolderHandler folders(files);
 
     m_log->setListType(InstallLog::Application);
@@ -107,13 +103,13 @@ void InstallThread::sequence()
     processList("SYSTEM_FILES", files);
     rebootRequired = files.rebootNeeded();
 
-    setStatus("Create registry keys");
+    m_progress.setStatus("Create registry keys");
     RegistryHandler registry(m_log, &errors);
     processList("REGISTRY_ENTRIES", registry);
     FileTypeHandler fileTypes(registry);
     processList("FILE_TYPES", fileTypes);
     {
-        ShortcutHandler shortcuts(m_context, m_log, &errors, m_statusLine);
+        ShortcutHandler shortcuts(m_context, m_log, &errors, &m_progress);
         processList("SHORTCUTS", shortcuts);
     }
     IniHandler ini(m_log, &errors);
@@ -133,7 +129,7 @@ void InstallThread::sequence()
         registry.setMode(RegistryHandler::LogCreatedKeys);
     }
 
-    setStatus("");
+    m_progress.setStatus("");
     checkStop();
     if (m_context.afterInstallProgram()) {
         runProgram(ProgramRecord::parse(m_context.expandRecord(*m_context.afterInstallProgram())));
@@ -153,7 +149,7 @@ void InstallThread::processList(const char* section, Handler& handler)
         if (!m_imitation && script.getLine(section, i, record))
             handler.apply(m_context.expandRecord(record));
         Sleep(recordPause);
-        SendMessageA(m_progressBar, PBM_STEPIT, 0, 0);
+        m_progress.step();
     }
 }
 
@@ -161,9 +157,4 @@ void InstallThread::checkStop()
 {
     if (m_stopEvent != nullptr && WaitForSingleObject(m_stopEvent, 0) == WAIT_OBJECT_0)
         throw Stopped();
-}
-
-void InstallThread::setStatus(const char* text)
-{
-    SendMessageA(m_statusLine, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
 }

@@ -6,6 +6,7 @@
 #include "Thread.h"
 
 class InstallLog;
+class InstallProgress;
 class SetupContext;
 
 // Set by the installation when a file could only be replaced at the next restart; the end of
@@ -14,16 +15,15 @@ extern bool rebootRequired;
 
 class InstallThread : public thread::Thread {
 public:
-    // The page receives WM_COMMAND CmdInstallDone when the installation ends, however it ends;
-    // the bar and the status line are the page's controls. Nothing is owned. The thread is
-    // created suspended: start() runs it, once.
-    InstallThread(HWND page, SetupContext& context, HWND progressBar, HWND statusLine);
+    // The installation reports to progress, and at its end, however it ends, calls its
+    // finished(). Nothing is owned. The thread is created suspended: start() runs it, once.
+    InstallThread(InstallProgress& progress, SetupContext& context);
     // Does not wait: call stop() and waitForEnd() first when the program is ending.
     ~InstallThread() override;
 
     // Asks the installation to end after the record in hand, as if the record had failed
-    // fatally: what is installed so far stays logged, nothing is left half-written, and the
-    // page still receives CmdInstallDone. The after-install program is then not started.
+    // fatally: what is installed so far stays logged, nothing is left half-written, and
+    // finished() is still called. The after-install program is then not started.
     void stop();
     // True once the thread has ended; only for a thread that was started.
     bool waitForEnd(DWORD milliseconds);
@@ -36,12 +36,9 @@ private:
     template <typename Handler>
     void processList(const char* section, Handler& handler);
     void checkStop();
-    void setStatus(const char* text);
 
-    HWND m_page;
+    InstallProgress& m_progress;
     SetupContext& m_context;
-    HWND m_progressBar;
-    HWND m_statusLine;
     bool m_imitation = false;
     InstallLog* m_log = nullptr;
     HANDLE m_stopEvent;

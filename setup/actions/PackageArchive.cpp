@@ -9,6 +9,7 @@
 #include <new>
 
 #include "PackageFileCache.h"
+#include "SetupExceptions.h"
 #include "unzip.h"
 
 namespace {
@@ -117,6 +118,10 @@ void PackageArchive::buildIndex()
             result = unzGoToNextFile(archive);
         }
     } catch (const std::bad_alloc&) {
+        result = UNZ_INTERNALERROR;
+    } catch (const WinException&) {
+        // setup.exe's new-handler reports a failed allocation so; nothing else here throws it.
+        // Without the index every lookup asks the library, which needs no more memory.
         result = UNZ_INTERNALERROR;
     }
     m_indexed = result == UNZ_END_OF_LIST_OF_FILE;

@@ -6,7 +6,10 @@
 
 #include <vector>
 
-bool selfRegister(const std::string& path)
+namespace {
+
+// Loads the library and calls the entry (DllRegisterServer or DllUnregisterServer) it exports.
+bool callServerEntry(const std::string& path, const char* entryName)
 {
     // A file that is no module at all must not be given to LoadLibrary.
     HMODULE probe = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -16,16 +19,27 @@ bool selfRegister(const std::string& path)
     HMODULE library = LoadLibraryA(path.c_str());
     if (library == nullptr)
         return false;
-    using RegisterServer = HRESULT(STDAPICALLTYPE*)();
-    auto registerServer =
-        reinterpret_cast<RegisterServer>(reinterpret_cast<void*>(GetProcAddress(library, "DllRegisterServer")));
-    if (registerServer == nullptr) {
+    using ServerEntry = HRESULT(STDAPICALLTYPE*)();
+    auto entry = reinterpret_cast<ServerEntry>(reinterpret_cast<void*>(GetProcAddress(library, entryName)));
+    if (entry == nullptr) {
         FreeLibrary(library);
         return false;
     }
-    registerServer();
+    entry();
     FreeLibrary(library);
     return true;
+}
+
+} // namespace
+
+bool selfRegister(const std::string& path)
+{
+    return callServerEntry(path, "DllRegisterServer");
+}
+
+bool selfUnregister(const std::string& path)
+{
+    return callServerEntry(path, "DllUnregisterServer");
 }
 
 void runProgram(const ProgramRecord& program)

@@ -8,6 +8,8 @@
 
 // Loads the library and calls its DllRegisterServer; false when it is no module or has none.
 bool selfRegister(const std::string& path);
+// The same for DllUnregisterServer.
+bool selfUnregister(const std::string& path);
 // Starts the program (CreateProcess for a lower-case ".exe", the shell otherwise) and waits
 // for it unless its no-wait field says not to. Failures are not reported.
 void runProgram(const ProgramRecord& program);

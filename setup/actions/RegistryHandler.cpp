@@ -147,9 +147,11 @@ void RegistryHandler::undo(const std::string& logLine)
     RegDeleteKeyA(root, logLine.substr(comma + 1).c_str());
 }
 
+const char RegistryHandler::userDataKey[] = "SOFTWARE\\Ostrel\\Stowpack\\UserData";
+
 void RegistryHandler::writeUserData(SetupContext& context)
 {
-    std::string path = "SOFTWARE\\Ostrel\\Stowpack\\UserData";
+    std::string path = userDataKey;
     bool created = false;
     for (const char* name : {"CompanyName", "ProductName", "ProductVersion"}) {
         path += "\\" + context.getVariable(name);

@@ -29,8 +29,10 @@ public:
     void setMode(int mode) { m_mode = mode; }
     InstallLog* log() const { return m_log; }
 
-    // SOFTWARE\Ostrel\Stowpack\UserData\<company>\<product>\<version> under HKLM, every key
-    // logged, with the values AppDir, AppShortcutFolder, InstallSource and InstallerVersion.
+    // The key under HKLM below which every installation records itself.
+    static const char userDataKey[];
+    // userDataKey\<company>\<product>\<version> under HKLM, every key logged, with the values
+    // AppDir, AppShortcutFolder, InstallSource and InstallerVersion.
     void writeUserData(SetupContext& context);
 
     // "HKCR", "HKCU", "HKLM" or "HKU"; null for any other text.

@@ -22,9 +22,13 @@ public:
     // path. increaseCount: 1 for a missing value, else one more; nothing without the key.
     static void increaseCount(const std::string& path);
     // The count after taking one off (0 stays 0), or -1 without the key or the value.
+    // A value that is no count counts as missing: increaseCount writes 1 over it.
     static std::int32_t decreaseCount(const std::string& path);
-    // The count as it is, or -1 without the key or the value.
+    // The count as it is, or -1 without the key or the value (or with a value that is no
+    // count: not a REG_DWORD, or above 0x7fffffff).
     static std::int32_t readCount(const std::string& path);
+    // Sets the value; false when the key cannot be opened or the value not written.
+    static bool writeCount(const std::string& path, std::int32_t count);
 
 private:
     FileHandler& m_files;

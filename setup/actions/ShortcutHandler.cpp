@@ -9,6 +9,7 @@
 
 #include "ErrorLog.h"
 #include "InstallLog.h"
+#include "InstallProgress.h"
 #include "RecordFields.h"
 #include "SetupContext.h"
 
@@ -38,8 +39,8 @@ struct Released {
 
 } // namespace
 
-ShortcutHandler::ShortcutHandler(SetupContext& context, InstallLog* log, ErrorLog* errors, HWND statusLine)
-    : m_context(context), m_log(log), m_errors(errors), m_statusLine(statusLine)
+ShortcutHandler::ShortcutHandler(SetupContext& context, InstallLog* log, ErrorLog* errors, InstallProgress* progress)
+    : m_context(context), m_log(log), m_errors(errors), m_progress(progress)
 {
     m_comInitialised = SUCCEEDED(CoInitialize(nullptr));
     setStatus("Create shortcuts");
@@ -178,6 +179,6 @@ void ShortcutHandler::reportError(const std::string& message)
 
 void ShortcutHandler::setStatus(const char* text)
 {
-    if (m_statusLine != nullptr)
-        SendMessageA(m_statusLine, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text));
+    if (m_progress != nullptr)
+        m_progress->setStatus(text);
 }

@@ -9,14 +9,15 @@
 
 class ErrorLog;
 class InstallLog;
+class InstallProgress;
 class SetupContext;
 
 class ShortcutHandler : public RecordHandler {
 public:
     // Initialises COM on the calling thread for the handler's lifetime and shows "Create
-    // shortcuts" in the status line. None of the arguments is owned; the status line may be null.
-    ShortcutHandler(SetupContext& context, InstallLog* log, ErrorLog* errors, HWND statusLine);
-    // Empties the status line and ends COM again if the constructor began it.
+    // shortcuts" as the status of progress. None of the arguments is owned; progress may be null.
+    ShortcutHandler(SetupContext& context, InstallLog* log, ErrorLog* errors, InstallProgress* progress);
+    // Empties the status and ends COM again if the constructor began it.
     ~ShortcutHandler() override;
     ShortcutHandler(const ShortcutHandler&) = delete;
     ShortcutHandler& operator=(const ShortcutHandler&) = delete;
@@ -43,6 +44,6 @@ private:
     SetupContext& m_context;
     InstallLog* m_log;
     ErrorLog* m_errors;
-    HWND m_statusLine;
+    InstallProgress* m_progress;
     bool m_comInitialised = false;
 };

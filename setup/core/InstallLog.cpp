@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "SetupLogText.h"
+
 namespace {
 
 // The list of each entry kind for list types 0, 1, 2 and 4; ListCount drops the entry.
@@ -171,9 +173,25 @@ bool InstallLog::contains(List list, const std::string& line) const
 
 const char* InstallLog::listName(List list)
 {
-    static const char* const names[ListCount] = {"COMMON", "SHAREDFILES", "STDFILES", "APPFILES", "APPFOLDERS",
-                                                 "APPDIR", "REGENTRY",    "REGDLLS",  "RUNAPPS"};
-    return names[list];
+    static_assert(static_cast<int>(ListCount) == SetupLogText::FixedSectionCount &&
+                      static_cast<int>(RunApps) == SetupLogText::RunApps,
+                  "the lists are setup.log's nine fixed sections in their order");
+    return SetupLogText::sectionName(static_cast<SetupLogText::Section>(list));
+}
+
+bool InstallLog::takeEarlierLog(const std::string& text, const std::string& productName)
+{
+    // A log cut short could end in the first part of some other path: only a whole one, its
+    // last line ended and its nine lists all there, is taken. Only the product's own log counts.
+    SetupLogText earlier;
+    std::string problem;
+    if (text.size() < 2 || text.compare(text.size() - 2, 2, "\r\n") != 0 || !earlier.parse(text, problem) ||
+        earlier.productName() != productName)
+        return false;
+    for (int list = SharedFiles; list < RunApps; ++list)
+        takeEarlier(static_cast<List>(list), earlier.lines(static_cast<SetupLogText::Section>(list)));
+    takeEarlierUncounted(earlier.lines(SetupLogText::Uncounted));
+    return true;
 }
 
 std::string InstallLog::text() const
@@ -188,40 +206,11 @@ std::string InstallLog::text() const
             text += *line + "\r\n";
     }
     if (!m_uncounted.empty()) {
-        text += "[UNCOUNTED]\r\n";
+        text += std::string("[") + SetupLogText::sectionName(SetupLogText::Uncounted) + "]\r\n";
         for (auto line = m_uncounted.rbegin(); line != m_uncounted.rend(); ++line)
             text += *line + "\r\n";
     }
     return text;
-}
-
-std::vector<LogSection> readLogSections(const std::string& text)
-{
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        std::size_t next = end == std::string::npos ? text.size() : end + 1;
-        std::string line = text.substr(start, (end == std::string::npos ? text.size() : end) - start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(line);
-        start = next;
-    }
-    std::vector<LogSection> sections;
-    std::size_t i = 0;
-    if (!lines.empty() && lines[0] == "[COMMON]") {
-        sections.push_back({"COMMON", {}});
-        for (i = 1; i < lines.size() && i <= 14; ++i)
-            sections.back().lines.push_back(lines[i]);
-    }
-    for (; i < lines.size(); ++i) {
-        const std::string& line = lines[i];
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
-            sections.push_back({line.substr(1, line.size() - 2), {}});
-        else if (!sections.empty())
-            sections.back().lines.push_back(line);
-    }
-    return sections;
 }
 
 bool readWholeFile(const std::string& path, std::size_t limit, std::string& text)

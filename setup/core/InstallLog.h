@@ -46,6 +46,10 @@ public:
     // before this run's entries, as the oldest, so that one removal takes away both runs.
     void takeEarlier(List list, const std::vector<std::string>& fileOrder);
     void takeEarlierUncounted(const std::vector<std::string>& fileOrder);
+    // The earlier setup.log's text taken as above, but only a whole log (as the uninstaller
+    // reads it, its last line ended by CR LF) whose product name is productName; false when it
+    // is not taken.
+    bool takeEarlierLog(const std::string& text, const std::string& productName);
     // Whether the earlier log of a reinstallation holds the line in that list.
     bool listedEarlier(List list, const std::string& line) const;
     // The same for an entry of that kind under the current list type.
@@ -78,16 +82,6 @@ private:
     std::vector<std::string> m_uncounted;
     std::vector<std::string> m_earlierUncounted;
 };
-
-// One section of a setup.log as read back: its name without brackets and its lines in file
-// order. COMMON is read by position: "Application_Name=..." and the 13 dialog lines after it,
-// whatever they hold.
-struct LogSection {
-    std::string name;
-    std::vector<std::string> lines;
-};
-// setup.log's text split into its sections; lines end with CR LF (a lone LF is taken too).
-std::vector<LogSection> readLogSections(const std::string& text);
 
 // Names compared as Windows compares file and key names: a-z equal to A-Z, other bytes exact.
 bool sameName(const std::string& a, const std::string& b);

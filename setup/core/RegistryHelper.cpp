@@ -9,11 +9,11 @@ namespace {
 HKEY rootKey(int root)
 {
     switch (root) {
-    case 1:
+    case RegistryHelper::ClassesRoot:
         return HKEY_CLASSES_ROOT;
-    case 2:
+    case RegistryHelper::CurrentUser:
         return HKEY_CURRENT_USER;
-    case 3:
+    case RegistryHelper::LocalMachine:
         return HKEY_LOCAL_MACHINE;
     default:
         return nullptr;
@@ -54,7 +54,7 @@ bool RegistryHelper::getString(int root, const std::string& valuePath, std::stri
 
 bool RegistryHelper::getMachineSoftwareString(const std::string& key, const std::string& valuePath, std::string& text)
 {
-    return getString(3, "Software\\" + key + "\\" + valuePath, text);
+    return getString(LocalMachine, "Software\\" + key + "\\" + valuePath, text);
 }
 
 bool RegistryHelper::valueToText(DWORD type, const BYTE* data, DWORD size, std::string& text)

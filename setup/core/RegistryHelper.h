@@ -7,8 +7,11 @@
 
 class RegistryHelper {
 public:
-    // Root 1 HKEY_CLASSES_ROOT, 2 HKEY_CURRENT_USER, 3 HKEY_LOCAL_MACHINE; the value path is
-    // key\value, a path without a backslash names a value of the root itself.
+    // The roots getString reads from, by number.
+    enum Root : int { ClassesRoot = 1, CurrentUser = 2, LocalMachine = 3 };
+
+    // root is one of Root, any other number fails; the value path is key\value, a path
+    // without a backslash names a value of the root itself.
     static bool getString(int root, const std::string& valuePath, std::string& text);
     // HKEY_LOCAL_MACHINE\Software\<key>\<valuePath>.
     static bool getMachineSoftwareString(const std::string& key, const std::string& valuePath, std::string& text);

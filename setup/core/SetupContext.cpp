@@ -7,6 +7,7 @@
 
 #include "LanguageText.h"
 #include "SetupExceptions.h"
+#include "SetupLogText.h"
 
 namespace {
 
@@ -478,7 +479,7 @@ InstallLog* SetupContext::openInstallLog(bool imitation)
     if (!imitation)
         takeEarlierLog(*m_installLog);
     m_installLog->addCommon("Application_Name=" + getVariable("ProductName", true));
-    for (std::size_t n = 0; n <= 12; ++n) {
+    for (std::size_t n = 0; n < SetupLogText::DialogLineCount; ++n) {
         std::string line;
         m_language->getLine("UNINSTALL_DIALOG", n, line);
         m_installLog->addCommon(line);
@@ -493,30 +494,12 @@ InstallLog* SetupContext::openInstallLog(bool imitation)
 void SetupContext::takeEarlierLog(InstallLog& log)
 {
     // A reinstallation into the same folder replaces setup.log: what the earlier run made must
-    // stay listed, or its removal would leave it behind. Only the product's own log counts.
+    // stay listed, or its removal would leave it behind.
     const std::size_t limit = 16 * 1024 * 1024;
     std::string text;
     if (!m_platform.readFile(log.path(), limit, text))
         return;
-    // A log cut short could end in the first part of some other path: only a whole one, its
-    // last line ended and its nine lists all there, is taken.
-    std::vector<LogSection> sections = readLogSections(text);
-    bool whole =
-        text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0 && sections.size() >= InstallLog::ListCount;
-    for (int list = 0; whole && list < InstallLog::ListCount; ++list)
-        whole = sections[list].name == InstallLog::listName(static_cast<InstallLog::List>(list));
-    if (!whole || sections[0].lines.empty() ||
-        sections[0].lines[0] != "Application_Name=" + getVariable("ProductName", true))
-        return;
-    for (const LogSection& section : sections) {
-        if (section.name == "UNCOUNTED") {
-            log.takeEarlierUncounted(section.lines);
-            continue;
-        }
-        for (int list = InstallLog::SharedFiles; list < InstallLog::RunApps; ++list)
-            if (section.name == InstallLog::listName(static_cast<InstallLog::List>(list)))
-                log.takeEarlier(static_cast<InstallLog::List>(list), section.lines);
-    }
+    log.takeEarlierLog(text, getVariable("ProductName", true));
 }
 
 void SetupContext::writeInstallLog()

@@ -100,24 +100,17 @@ SetupScript::Lines SetupScript::scanSection(const std::string& section) const
 const SetupScript::Lines& SetupScript::sectionLines(const std::string& section) const
 {
     SectionIndex& index = *m_index;
-    auto lock = [&index] {
-        while (index.busy.test_and_set(std::memory_order_acquire)) {}
-    };
-    auto unlock = [&index] { index.busy.clear(std::memory_order_release); };
-
-    lock();
-    auto found = index.sections.find(section);
-    bool known = found != index.sections.end();
-    unlock();
-    if (known)
-        return found->second;
+    {
+        ThreadLock::Holder held(index.lock);
+        auto found = index.sections.find(section);
+        if (found != index.sections.end())
+            return found->second;
+    }
     // Scanned without the lock; entries are never changed or removed once in the map, so a
     // reference to one stays valid while other sections are added.
     Lines lines = scanSection(section);
-    lock();
-    const Lines& kept = index.sections.emplace(section, std::move(lines)).first->second;
-    unlock();
-    return kept;
+    ThreadLock::Holder held(index.lock);
+    return index.sections.emplace(section, std::move(lines)).first->second;
 }
 
 std::size_t SetupScript::lineCount(const std::string& section) const

@@ -1,13 +1,14 @@
 // SetupScript: read-only reader of Setup.ini and the language files.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "ThreadLock.h"
 
 // The whole file is kept as read. Lines end with CR LF only, a section is the first "[name]"
 // anywhere in the text, keys match byte for byte, and there are no comments: this is the
@@ -49,7 +50,7 @@ private:
     // Sections found so far. Copies of a script share it, as they share the same text; the
     // install thread and the wizard may both read, so it has a lock of its own.
     struct SectionIndex {
-        std::atomic_flag busy = ATOMIC_FLAG_INIT;
+        ThreadLock lock;
         std::map<std::string, Lines> sections;
     };
 

@@ -3,6 +3,7 @@ set(SETUP_CORE_DIR ${TELVANE_SOURCE_DIR}/setup/core)
 set(SETUP_TESTS_DIR ${TELVANE_SOURCE_DIR}/tests/setup)
 set(SETUP_TEXT_SOURCES
   ${SETUP_CORE_DIR}/SetupScript.cpp
+  ${SETUP_CORE_DIR}/ThreadLock.cpp
   ${SETUP_CORE_DIR}/VariableTable.cpp
   ${SETUP_CORE_DIR}/LanguageText.cpp
   ${SETUP_CORE_DIR}/FontSpec.cpp)
@@ -37,7 +38,7 @@ telvane_fuzz_target(fuzz_record_fields
   SOURCES ${SETUP_TESTS_DIR}/fuzz/FuzzRecordFields.cpp ${SETUP_CORE_DIR}/RecordFields.cpp ${SETUP_CORE_DIR}/VariableTable.cpp
   INCLUDES ${SETUP_CORE_DIR})
 telvane_fuzz_target(fuzz_install_log
-  SOURCES ${SETUP_TESTS_DIR}/fuzz/FuzzInstallLog.cpp ${SETUP_CORE_DIR}/InstallLog.cpp
+  SOURCES ${SETUP_TESTS_DIR}/fuzz/FuzzInstallLog.cpp ${SETUP_CORE_DIR}/InstallLog.cpp ${SETUP_CORE_DIR}/SetupLogText.cpp
   INCLUDES ${SETUP_CORE_DIR})
 telvane_fuzz_target(fuzz_setup_log_text
   SOURCES ${SETUP_TESTS_DIR}/fuzz/FuzzSetupLogText.cpp ${SETUP_CORE_DIR}/SetupLogText.cpp

@@ -2,6 +2,7 @@
 #include "ProcessPage.h"
 
 #include "InstallThread.h"
+#include "ProgressControls.h"
 #include "SetupContext.h"
 
 ProcessPage::ProcessPage(SetupContext& context, HWND dialog) : WizardPage(context, dialog)
@@ -28,7 +29,8 @@ bool ProcessPage::onInitDialog(HWND dialog)
 {
     setCaption("ProcessTitle");
     setText(IDCANCEL, "ProcessCancel");
-    m_thread = std::make_unique<InstallThread>(dialog, m_context, item(IDC_PROGRESS), item(IDC_STATUS));
+    m_progress = std::make_unique<ProgressControls>(dialog, item(IDC_PROGRESS), item(IDC_STATUS));
+    m_thread = std::make_unique<InstallThread>(*m_progress, m_context);
     m_thread->start();
     m_started = true;
     centre();

@@ -7,6 +7,7 @@
 #include "resource.h"
 
 class InstallThread;
+class ProgressControls;
 
 class ProcessPage : public WizardPage {
 public:
@@ -17,6 +18,8 @@ public:
     bool onCommand(HWND dialog, int id, int code) override;
 
 private:
+    // The thread reports to the controls, so they outlive it.
+    std::unique_ptr<ProgressControls> m_progress;
     std::unique_ptr<InstallThread> m_thread;
     bool m_started = false;
     bool m_asking = false;

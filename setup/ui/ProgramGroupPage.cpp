@@ -1,30 +1,15 @@
 // ProgramGroupPage: the folders of the user's Programs menu to pick from, and the group edit.
 #include "ProgramGroupPage.h"
 
-#include <shlobj.h>
+#include <windows.h>
 
 #include <string>
 
 #include "ControlHelpers.h"
 #include "SetupContext.h"
+#include "WindowsPlatform.h"
 
 namespace {
-
-std::string programsFolder()
-{
-    char path[MAX_PATH] = {};
-    LPITEMIDLIST list = nullptr;
-    if (FAILED(SHGetSpecialFolderLocation(nullptr, CSIDL_PROGRAMS, &list)) || list == nullptr)
-        return std::string();
-    if (!SHGetPathFromIDListA(list, path))
-        path[0] = '\0';
-    IMalloc* allocator = nullptr;
-    if (SUCCEEDED(SHGetMalloc(&allocator)) && allocator != nullptr) {
-        allocator->Free(list);
-        allocator->Release();
-    }
-    return path;
-}
 
 void listFolders(HWND list, const std::string& folder)
 {
@@ -59,7 +44,7 @@ bool ProgramGroupPage::onInitDialog(HWND)
     setText(IDC_NEXT, "ProgmanNext");
     setText(IDCANCEL, "ProgmanCancel");
     HWND list = item(IDC_LIST);
-    listFolders(list, programsFolder());
+    listFolders(list, windowsPlatform().shellFolder(ShellFolder::Programs));
     controls::selectListItem(list, m_context.defaultShortcutFolderName().c_str());
     centre();
     return true;

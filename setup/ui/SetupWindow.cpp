@@ -13,6 +13,7 @@
 #include "ProcessPage.h"
 #include "ProgramGroupPage.h"
 #include "ReadmePage.h"
+#include "RegistryHandler.h"
 #include "ReinstallPage.h"
 #include "SetupApp.h"
 #include "SetupContext.h"
@@ -166,7 +167,7 @@ void SetupWindow::onPaint()
     EndPaint(m_window, &paint);
 }
 
-void SetupWindow::onCommand(int code, int, int)
+void SetupWindow::onCommand(int code)
 {
     switch (code) {
     case CmdClose:
@@ -341,7 +342,7 @@ bool SetupWindow::checkEarlierInstallation()
     if (!isKeyName(m_context.companyName()) || !isKeyName(m_context.productName()) ||
         !isKeyName(m_context.productVersion()))
         return true;
-    std::string path = "SOFTWARE\\Ostrel\\Stowpack\\UserData\\" + m_context.companyName() + "\\" +
+    std::string path = std::string(RegistryHandler::userDataKey) + "\\" + m_context.companyName() + "\\" +
                        m_context.productName() + "\\" + m_context.productVersion();
     RegistryKey userData(HKEY_LOCAL_MACHINE, path);
     if (!userData.isOpen())

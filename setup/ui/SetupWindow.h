@@ -24,7 +24,7 @@ public:
     bool onCreate() override;
     void onSize(int width, int height) override;
     void onPaint() override;
-    void onCommand(int code, int a, int b) override;
+    void onCommand(int code) override;
     void onTimer() override;
 
 private:

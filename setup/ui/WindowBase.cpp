@@ -70,14 +70,14 @@ LRESULT WindowBase::dispatch(WindowBase* self, HWND window, UINT message, WPARAM
         self->onNotify(wParam, lParam);
         return 0;
     case WM_COMMAND:
-        self->onCommand(LOWORD(wParam), 0, 0);
+        self->onCommand(LOWORD(wParam));
         return 0;
     case WM_TIMER:
         self->onTimer();
         return 0;
     default:
         if (message >= WM_USER) {
-            self->onCommand(static_cast<int>(message), 0, 0);
+            self->onCommand(static_cast<int>(message));
             return 0;
         }
         return DefWindowProcA(window, message, wParam, lParam);

@@ -15,7 +15,8 @@ public:
     virtual void onSize(int, int) {}
     virtual void onEraseBackground() {}
     virtual void onPaint() {}
-    virtual void onCommand(int, int, int) {}
+    // A WM_COMMAND's command number, or a message number of WM_USER and above.
+    virtual void onCommand(int) {}
     virtual void onNotify(WPARAM, LPARAM) {}
     virtual void onTimer() {}
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "FileReplacer.h"
+#include "SetupExceptions.h"
+#include "WindowsVersion.h"
 
 const char* const cleanupSwitch = "/cleanup";
 
@@ -23,7 +25,12 @@ std::string quoted(const std::string& text)
 
 bool onNtFamily()
 {
-    return (GetVersion() & 0x80000000u) == 0;
+    try {
+        return WindowsVersion::query().isNT();
+    } catch (const WinException&) {
+        // Should the version be unknown, the copy is left to WININIT.INI, which NT never reads.
+        return false;
+    }
 }
 
 // The copy's own file goes at the next restart; nothing else can delete it earlier.

@@ -9,6 +9,7 @@
 #include "RecordFields.h"
 #include "RegistryHandler.h"
 #include "SelfRemoval.h"
+#include "SharedFileHandler.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ const DWORD largestLog = 16 * 1024 * 1024;
 const std::size_t listedItems = 20;
 // Texts from the log are cut to this length in a box.
 const std::size_t longestShownLine = 512;
-const char sharedDllsKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs";
 const char uninstallKeys[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
-const char userDataKey[] = "SOFTWARE\\Ostrel\\Stowpack\\UserData";
 const char lockName[] = "uninstall.lck";
 const char newLogName[] = "setup.new";
 
@@ -72,29 +71,6 @@ bool writeFlushed(const std::string& path, const std::string& text)
     if (!whole)
         DeleteFileA(path.c_str());
     return whole;
-}
-
-// -1 when the file has no SharedDLLs value (it is not counted and stays).
-long sharedCount(const std::string& path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
-        return -1;
-    DWORD type = 0, count = 0, size = sizeof count;
-    LONG result = RegQueryValueExA(key, path.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(&count), &size);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS && type == REG_DWORD && count <= 0x7fffffffu ? static_cast<long>(count) : -1;
-}
-
-bool setSharedCount(const std::string& path, long count)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
-        return false;
-    DWORD value = static_cast<DWORD>(count);
-    LONG result = RegSetValueExA(key, path.c_str(), 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-    RegCloseKey(key);
-    return result == ERROR_SUCCESS;
 }
 
 std::vector<std::string> subkeyNames(HKEY key)
@@ -184,18 +160,6 @@ bool named(const WIN32_FIND_DATAA& entry, const std::string& name)
 {
     return samePath(entry.cFileName, name) ||
            (entry.cAlternateFileName[0] != '\0' && samePath(entry.cAlternateFileName, name));
-}
-
-void unregisterLibrary(const std::string& path)
-{
-    HMODULE library = LoadLibraryA(path.c_str());
-    if (library == nullptr)
-        return;
-    typedef HRESULT(__stdcall * Entry)();
-    auto entry = reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(library, "DllUnregisterServer")));
-    if (entry != nullptr)
-        entry();
-    FreeLibrary(library);
 }
 
 std::string shown(const std::string& line)
@@ -401,9 +365,9 @@ void Uninstaller::lowerCount(const std::string& pendingLine)
         return;
     }
     std::vector<std::string>& pending = m_log.lines(SetupLogText::Removing);
-    long count = sharedCount(path);
+    long count = SharedFileHandler::readCount(path);
     if (count == before && before > 0) {
-        if (!setSharedCount(path, before - 1)) {
+        if (!SharedFileHandler::writeCount(path, static_cast<std::int32_t>(before - 1))) {
             m_failed.push_back(path);
             pending.push_back(pendingLine);
             return;
@@ -485,7 +449,7 @@ Uninstaller::KeyResult Uninstaller::removeKey(const std::string& line)
     // theirs, and stay for the others below them without a word; any other key that stays for
     // what is below it is reported.
     if (!removableBelow(root, key.root, key.subkey)) {
-        if (!(key.root == "HKLM" && pathInside(key.subkey, userDataKey)))
+        if (!(key.root == "HKLM" && pathInside(key.subkey, RegistryHandler::userDataKey)))
             m_held.push_back(line);
         return KeyHeld;
     }
@@ -520,7 +484,7 @@ bool Uninstaller::removableBelow(HKEY root, const std::string& rootText, const s
 void Uninstaller::removeInstallerKeys(const std::vector<std::string>& logged)
 {
     static const char* const keys[] = {
-        userDataKey,
+        RegistryHandler::userDataKey,
         "SOFTWARE\\Ostrel\\Stowpack",
         "SOFTWARE\\Ostrel",
     };
@@ -551,7 +515,7 @@ void Uninstaller::removeSharedFiles(SetupLogText::Section section)
             continue;
         }
         // A file nobody counts, or that this installation did not count, stays as it is.
-        long count = sharedCount(line);
+        long count = SharedFileHandler::readCount(line);
         if (count < 0 || !m_log.counted(line))
             continue;
         // On disk before the count changes: the line moves to REMOVING with the count read
@@ -571,7 +535,7 @@ void Uninstaller::removeSharedFiles(SetupLogText::Section section)
             continue;
         }
         if (unregister)
-            unregisterLibrary(line);
+            selfUnregister(line);
         m_log.lines(SetupLogText::Removing).pop_back();
         lowerCount(pending);
     }
@@ -602,7 +566,7 @@ void Uninstaller::removeApplicationFiles()
                 m_failed.push_back(line);
                 continue;
             }
-            unregisterLibrary(line);
+            selfUnregister(line);
         }
         if (!deleteFile(line)) {
             left.push_back(line);

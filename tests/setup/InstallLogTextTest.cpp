@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "InstallLog.h"
 
@@ -63,23 +64,9 @@ TEST(InstallLogText, EarlierLogOfAReinstallationIsKeptWithoutDuplicates)
                           "BeforeUninstall=old.exe\r\n"
                           "[UNCOUNTED]\r\n"
                           "C:\\Common\\b.dll\r\n";
-    std::vector<LogSection> sections = readLogSections(earlier);
-    ASSERT_GE(sections.size(), 1u);
     // COMMON is read by position: the bracketed dialog line is one of its 14 lines.
-    EXPECT_EQ(sections[0].name, "COMMON");
-    ASSERT_EQ(sections[0].lines.size(), 14u);
-    EXPECT_EQ(sections[0].lines[1], "[Caution]");
-    EXPECT_EQ(sections[1].name, "SHAREDFILES");
-    EXPECT_EQ(sections.back().name, "UNCOUNTED");
-
     InstallLog log("C:\\Telvane", "setup.log", false);
-    for (const LogSection& section : sections) {
-        for (int list = InstallLog::SharedFiles; list < InstallLog::ListCount; ++list)
-            if (section.name == InstallLog::listName(static_cast<InstallLog::List>(list)))
-                log.takeEarlier(static_cast<InstallLog::List>(list), section.lines);
-        if (section.name == "UNCOUNTED")
-            log.takeEarlierUncounted(section.lines);
-    }
+    ASSERT_TRUE(log.takeEarlierLog(earlier, "Telvane"));
     EXPECT_TRUE(log.listedEarlier(InstallLog::SharedFiles, "c:\\common\\A.DLL"));
     EXPECT_TRUE(log.listedEarlierUncounted("C:\\Common\\b.dll"));
     EXPECT_FALSE(log.listedEarlierUncounted("C:\\Common\\a.dll"));
@@ -109,6 +96,52 @@ TEST(InstallLogText, EarlierLogOfAReinstallationIsKeptWithoutDuplicates)
     log.addUncounted("C:\\Common\\c.dll");
     EXPECT_NE(log.text().find("[RUNAPPS]\r\nBeforeUninstall=new.exe\r\n[UNCOUNTED]\r\nC:\\Common\\c.dll\r\n"),
               std::string::npos);
+}
+
+// Only a whole log of this product is merged; anything else leaves the new log as it was.
+TEST(InstallLogText, EarlierLogIsTakenOnlyWhenWholeAndOfThisProduct)
+{
+    const std::string dialog = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n\r\n";
+    const std::string lists = "[SHAREDFILES]\r\n"
+                              "[STDFILES]\r\n"
+                              "[APPFILES]\r\n"
+                              "C:\\Telvane\\old.txt\r\n"
+                              "[APPFOLDERS]\r\n"
+                              "[APPDIR]\r\n"
+                              "[REGENTRY]\r\n"
+                              "[REGDLLS]\r\n"
+                              "[RUNAPPS]\r\n";
+    const std::string whole = "[COMMON]\r\nApplication_Name=Telvane\r\n" + dialog + lists;
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* product;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"a whole log of this product", whole, "Telvane", true},
+        {"lines ended by LF alone but the last", "[COMMON]\nApplication_Name=Telvane\n" + dialog + lists, "Telvane",
+         true},
+        {"another product's log", whole, "Velmora", false},
+        {"a product whose name only begins the same", whole, "Telvan", false},
+        {"no product name line", "[COMMON]\r\nName=Telvane\r\n" + dialog + lists, "Telvane", false},
+        {"the last line cut short", whole.substr(0, whole.size() - 2), "Telvane", false},
+        {"the last line ended by LF alone", whole.substr(0, whole.size() - 2) + "\n", "Telvane", false},
+        {"a list missing", whole.substr(0, whole.find("[RUNAPPS]")), "Telvane", false},
+        {"the lists out of order",
+         "[COMMON]\r\nApplication_Name=Telvane\r\n" + dialog +
+             "[STDFILES]\r\n[SHAREDFILES]\r\n[APPFILES]\r\nC:\\Telvane\\old.txt\r\n[APPFOLDERS]\r\n"
+             "[APPDIR]\r\n[REGENTRY]\r\n[REGDLLS]\r\n[RUNAPPS]\r\n",
+         "Telvane", false},
+        {"an empty file", "", "Telvane", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstallLog log("C:\\Telvane", "setup.log", false);
+        EXPECT_EQ(log.takeEarlierLog(c.text, c.product), c.taken);
+        EXPECT_EQ(log.listedEarlier(InstallLog::AppFiles, "C:\\Telvane\\old.txt"), c.taken);
+        EXPECT_EQ(log.lines(InstallLog::AppFiles).size(), c.taken ? 2u : 1u);
+    }
 }
 
 } // namespace

@@ -246,13 +246,16 @@ TEST(Controls, TextBufferAndListHelpers)
 
     HWND list = CreateWindowExA(0, "LISTBOX", "", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(list, nullptr);
-    char selected[64] = {};
-    EXPECT_FALSE(controls::readSelectedItem(list, selected));
+    EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), LB_ERR);
     controls::addListItem(list, "English");
     controls::addListItem(list, "German");
     controls::selectListItem(list, "germ");
-    ASSERT_TRUE(controls::readSelectedItem(list, selected));
-    EXPECT_STREQ(selected, "German");
+    LRESULT selected = SendMessageA(list, LB_GETCURSEL, 0, 0);
+    ASSERT_EQ(selected, 1);
+    ASSERT_EQ(SendMessageA(list, LB_GETTEXTLEN, static_cast<WPARAM>(selected), 0), 6);
+    char text[7] = {};
+    SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(selected), reinterpret_cast<LPARAM>(text));
+    EXPECT_STREQ(text, "German");
     DestroyWindow(list);
 
     HWND box =

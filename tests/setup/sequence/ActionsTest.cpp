@@ -14,6 +14,7 @@
 #include "IniHandler.h"
 #include "InstallLog.h"
 #include "PathForms.h"
+#include "ProgressControls.h"
 #include "SetupContext.h"
 #include "ShortcutHandler.h"
 
@@ -132,7 +133,8 @@ TEST_F(ShortcutTest, StatusLineAndCom)
     HWND status = CreateWindowA("STATIC", "before", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(status, nullptr);
     {
-        ShortcutHandler handler(*context, log.get(), errors.get(), status);
+        ProgressControls controls(nullptr, nullptr, status);
+        ShortcutHandler handler(*context, log.get(), errors.get(), &controls);
         EXPECT_EQ(windowText(status), "Create shortcuts");
         // COM is usable on this thread while the handler lives.
         IUnknown* unknown = nullptr;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "InstallThread.h"
+#include "ProgressControls.h"
 #include "SetupContext.h"
 #include "SetupExceptions.h"
 #include "../../../setup/ui/SetupCommand.h"
@@ -98,7 +99,8 @@ int main(int argc, char** argv)
 
     // A timer in the loop bounds the run, whatever happens to the thread.
     const UINT_PTR stopTimer = 1, limitTimer = 2;
-    InstallThread installation(page, *context, progress, status);
+    ProgressControls controls(page, progress, status);
+    InstallThread installation(controls, *context);
     installation.start();
     if (stopAfter != 0)
         SetTimer(page, stopTimer, stopAfter, nullptr);

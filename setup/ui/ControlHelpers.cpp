@@ -19,14 +19,6 @@ void selectListItem(HWND list, const char* text)
     SendMessageA(list, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
 }
 
-bool readSelectedItem(HWND list, char* buffer)
-{
-    LRESULT index = SendMessageA(list, LB_GETCURSEL, 0, 0);
-    if (index == LB_ERR)
-        return false;
-    return SendMessageA(list, LB_GETTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(buffer)) != LB_ERR;
-}
-
 int textLength(HWND control)
 {
     return static_cast<int>(SendMessageA(control, WM_GETTEXTLENGTH, 0, 0));
@@ -53,16 +45,6 @@ void show(HWND control)
 void hide(HWND control)
 {
     ShowWindow(control, SW_HIDE);
-}
-
-void enable(HWND control)
-{
-    EnableWindow(control, TRUE);
-}
-
-void focus(HWND control)
-{
-    SetFocus(control);
 }
 
 void tick(HWND button)
