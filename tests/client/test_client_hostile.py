@@ -59,10 +59,13 @@ class AgainstHostileHost(ClientOnScriptedHost):
                 self.assertEqual(self.client.tray(), tray)
                 # A partial unit is completed by the next bytes, whatever they are; these
                 # make it a value the client drops, and the stream is aligned again.
+                # The count is taken before the code goes out: read after it, it may already
+                # include the line the wait is for.
+                seen = self.client.texts().count(LINE_CODES[then][0])
                 if len(data) % 4:
                     self.conn.send_bytes(b"\xff" * (4 - len(data) % 4))
                 self.conn.send(then)
-                self.client.wait_log(LINE_CODES[then][0], self.client.texts().count(LINE_CODES[then][0]) + 1)
+                self.client.wait_log(LINE_CODES[then][0], seen + 1)
                 self.assert_shows(then)
         self.assertEqual(self.conn.silent_for(0.5), [], "the client sent something unasked")
 
