@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "FileReplacer.h"
@@ -61,7 +62,7 @@ bool startSelfRemoval(const std::string& programPath, const std::vector<std::str
         return false;
     }
     std::string command = quoted(copy) + " " + cleanupSwitch + " " +
-                          std::to_string(reinterpret_cast<unsigned long>(self)) + " " + quoted(programPath) + " " +
+                          std::to_string(reinterpret_cast<std::uintptr_t>(self)) + " " + quoted(programPath) + " " +
                           std::to_string(files.size());
     for (const std::string& file : files)
         command += " " + quoted(file);
@@ -71,7 +72,7 @@ bool startSelfRemoval(const std::string& programPath, const std::vector<std::str
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     // The copy must not keep a folder of the product open as its current folder.
-    // Only that handle is inheritable here: the others were made without a security descriptor.
+    // The lock file was opened without inheritance, so the copy does not keep it open.
     bool started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, temp, &startup, &process);
     CloseHandle(self);
     if (!started) {
@@ -87,7 +88,7 @@ int finishSelfRemoval(int argc, char** argv)
 {
     if (argc < 3)
         return 2;
-    HANDLE original = reinterpret_cast<HANDLE>(std::strtoul(argv[0], nullptr, 10));
+    HANDLE original = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::strtoul(argv[0], nullptr, 10)));
     const char* program = argv[1];
     int files = std::atoi(argv[2]);
     if (files < 0 || files > argc - 3)
