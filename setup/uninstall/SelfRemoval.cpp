@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "FileReplacer.h"
@@ -13,8 +14,9 @@ const char* const cleanupSwitch = "/cleanup";
 
 namespace {
 
-// How long the copy waits for the uninstaller to end, and then for its file to let go.
-const DWORD exitWait = 30000;
+// How long the copy waits for the uninstaller's file to let go once the uninstaller has ended.
+// The uninstaller itself is waited for as long as it runs: its last box may stay open for
+// any time, and the program and its log must not be given up meanwhile.
 const int deleteTries = 50;
 const DWORD deletePause = 100;
 
@@ -48,7 +50,8 @@ void removeAtRestart(const std::string& path)
 
 } // namespace
 
-bool startSelfRemoval(const std::string& programPath, const std::vector<std::string>& folders)
+bool startSelfRemoval(const std::string& programPath, const std::vector<std::string>& files,
+                      const std::vector<std::string>& folders)
 {
     char temp[MAX_PATH];
     DWORD length = GetTempPathA(sizeof temp, temp);
@@ -58,15 +61,28 @@ bool startSelfRemoval(const std::string& programPath, const std::vector<std::str
     if (!CopyFileA(programPath.c_str(), copy.c_str(), FALSE))
         return false;
 
-    std::string command =
-        quoted(copy) + " " + cleanupSwitch + " " + std::to_string(GetCurrentProcessId()) + " " + quoted(programPath);
+    // The copy waits on a handle of this process that it inherits, not on its id: this process
+    // may end before the copy has started, and an id is then free for another process.
+    HANDLE self = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0)) {
+        DeleteFileA(copy.c_str());
+        return false;
+    }
+    std::string command = quoted(copy) + " " + cleanupSwitch + " " +
+                          std::to_string(reinterpret_cast<std::uintptr_t>(self)) + " " + quoted(programPath) + " " +
+                          std::to_string(files.size());
+    for (const std::string& file : files)
+        command += " " + quoted(file);
     for (const std::string& folder : folders)
         command += " " + quoted(folder);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process = {};
     // The copy must not keep a folder of the product open as its current folder.
-    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, temp, &startup, &process)) {
+    // The lock file was opened without inheritance, so the copy does not keep it open.
+    bool started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, temp, &startup, &process);
+    CloseHandle(self);
+    if (!started) {
         DeleteFileA(copy.c_str());
         return false;
     }
@@ -77,22 +93,28 @@ bool startSelfRemoval(const std::string& programPath, const std::vector<std::str
 
 int finishSelfRemoval(int argc, char** argv)
 {
-    if (argc < 2)
+    if (argc < 3)
         return 2;
-    DWORD processId = std::strtoul(argv[0], nullptr, 10);
-    HANDLE original = OpenProcess(SYNCHRONIZE, FALSE, processId);
+    HANDLE original = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::strtoul(argv[0], nullptr, 10)));
+    const char* program = argv[1];
+    int files = std::atoi(argv[2]);
+    if (files < 0 || files > argc - 3)
+        return 2;
+    // A value that is no handle here fails the wait at once.
     if (original != nullptr) {
-        WaitForSingleObject(original, exitWait);
+        WaitForSingleObject(original, INFINITE);
         CloseHandle(original);
     }
-    const char* program = argv[1];
     bool deleted = false;
     for (int attempt = 0; attempt < deleteTries && !deleted; ++attempt) {
         deleted = DeleteFileA(program) || GetFileAttributesA(program) == INVALID_FILE_ATTRIBUTES;
         if (!deleted)
             Sleep(deletePause);
     }
-    for (int n = 2; deleted && n < argc; ++n)
+    // While the program stays, its log stays with it: started again, it finishes the removal.
+    for (int n = 3; deleted && n < 3 + files; ++n)
+        DeleteFileA(argv[n]);
+    for (int n = 3 + files; deleted && n < argc; ++n)
         RemoveDirectoryA(argv[n]);
 
     char self[MAX_PATH];

@@ -634,9 +634,9 @@ bool Uninstaller::goesLast(const std::string& folder) const
     return true;
 }
 
-// With nothing of the product's left behind, the Uninstall entry and setup.log go; otherwise
-// setup.log is written back with what stayed, and this program and the entry stay with it so
-// that the removal can be finished. False when the removal must be finished later.
+// With nothing of the product's left behind, the Uninstall entry goes; otherwise setup.log
+// is written back with what stayed, and this program and the entry stay with it so that the
+// removal can be finished. False when the removal must be finished later.
 bool Uninstaller::finish()
 {
     if (m_failed.empty()) {
@@ -655,33 +655,39 @@ bool Uninstaller::finish()
         unlock();
         return false;
     }
-    if (m_logListed && !deleteFile(m_folder + "\\setup.log"))
-        m_held.push_back(m_folder + "\\setup.log");
-    deleteFile(m_folder + "\\" + newLogName);
-    unlock();
     return true;
 }
 
+// setup.log goes only after the copy that removes this program has started: a removal killed
+// before then is started again from the log, and once the copy runs it finishes the job
+// whether this process ends or is killed. The copy deletes the log after the program, so a log
+// is never gone while the program that reads it stays.
 void Uninstaller::removeProgram()
 {
-    if (!m_programListed) {
-        for (const std::string& folder : m_lastFolders) {
-            if (!RemoveDirectoryA(folder.c_str()))
-                m_held.push_back(folder);
-        }
-        return;
-    }
-    // Some systems let a running program's file go; then the rest is done here.
-    if (DeleteFileA(m_programPath.c_str())) {
-        for (const std::string& folder : m_lastFolders) {
-            if (!RemoveDirectoryA(folder.c_str()))
-                m_held.push_back(folder);
-        }
-        return;
-    }
-    if (!startSelfRemoval(m_programPath, m_lastFolders)) {
+    std::string log = m_folder + "\\setup.log";
+    std::vector<std::string> files;
+    if (m_logListed)
+        files.push_back(log);
+    files.push_back(m_folder + "\\" + newLogName);
+    if (m_programListed) {
+        // The lock stays held until this process ends; the copy deletes it then.
+        files.push_back(m_folder + "\\" + lockName);
+        if (startSelfRemoval(m_programPath, files, m_lastFolders))
+            return;
+        unlock();
         m_held.push_back(m_programPath);
+        if (m_logListed)
+            m_held.push_back(log);
         m_held.insert(m_held.end(), m_lastFolders.begin(), m_lastFolders.end());
+        return;
+    }
+    if (m_logListed && !deleteFile(log))
+        m_held.push_back(log);
+    deleteFile(m_folder + "\\" + newLogName);
+    unlock();
+    for (const std::string& folder : m_lastFolders) {
+        if (!RemoveDirectoryA(folder.c_str()))
+            m_held.push_back(folder);
     }
 }
 

@@ -50,6 +50,32 @@ def prefix_env(prefix):
     return {"TELVANE_WINEPREFIX": prefix} if prefix else {}
 
 
+def session_prefix():
+    """The session's prefix as its programs name it in WINEPREFIX."""
+    with open(os.path.join(SESSION, "env")) as f:
+        return [line.split("=", 1)[1].strip().strip("'") for line in f if line.startswith("export WINEPREFIX=")][0]
+
+
+def wine_processes(prefix=None):
+    """(unix process id, command line) of each running program of the prefix (the session's
+    own when None)."""
+    wanted = b"WINEPREFIX=" + os.fsencode(prefix or session_prefix())
+    found = []
+    for pid in os.listdir("/proc"):
+        if not pid.isdigit():
+            continue
+        try:
+            with open("/proc/%s/environ" % pid, "rb") as f:
+                environment = f.read().split(b"\0")
+            with open("/proc/%s/cmdline" % pid, "rb") as f:
+                command = f.read().replace(b"\0", b" ").decode("latin-1")
+        except OSError:
+            continue
+        if wanted in environment:
+            found.append((int(pid), command))
+    return found
+
+
 def reg(*args, prefix=None):
     """Runs reg.exe with the arguments in the prefix; True when it succeeded."""
     return run_wine(["reg"] + list(args), env=prefix_env(prefix)).returncode == 0

@@ -1,9 +1,12 @@
 """The real uninstall.exe removing installations made by the real setup.exe, under Wine: killed
-while a library's DllUnregisterServer is held and run again, started twice, a file held open,
-a key that stays for another's entries, a start through the short (8.3) path, bracketed dialog
-lines, and hostile setup.log files. Each case compares the whole prefix (files of drive C: and
-the registry) before and after."""
+while a library's DllUnregisterServer is held, or at its last box together with the copy that
+removes it, and run again, started twice, a file held open, a key that stays for another's
+entries, a start through the short (8.3) path, bracketed dialog lines, and hostile setup.log
+files. Each case compares the whole prefix (files of drive C: and the registry) before and
+after."""
 import os
+import re
+import signal
 import subprocess
 import sys
 import unittest
@@ -16,6 +19,7 @@ from setup_harness import BIN, WINE_RUN, crlf, run_wine  # noqa: E402
 from test_install_sequence import (SHARED_DLLS, UNINSTALL, export_registry, reg, registry_changes,  # noqa: E402
                                    snapshot, wait_until, winctl)
 from test_setup_faults import Product, remove_tree, reg_delete, run_setup, unix_path  # noqa: E402
+from testlib import wine_processes  # noqa: E402
 
 SHARED = "C:\\Removal Shared"
 GATE = "C:\\telvane-gate"
@@ -214,33 +218,64 @@ class RemovalCase(unittest.TestCase):
         return sections
 
 
-class Interrupted(RemovalCase):
-    """Killed while a library's DllUnregisterServer is held, then run again: no count is lowered
-    twice, no library unregistered twice, and the second run finishes the job."""
+def self_removal_copies():
+    """Unix process ids of the running copies of the uninstaller that remove an installed one
+    (Uninstall-<id>.exe in the temporary folder), in this test's prefix only."""
+    return [pid for pid, command in wine_processes() if re.search(r"uninstall-\d+\.exe", command.lower())]
 
-    def test_killed_at_each_shared_step(self):
-        # (library held, counts when the kill comes)
-        cases = [("sgate.dll", {"common.dll": 2, "sgate.dll": 1}),
-                 ("gate.dll", {"common.dll": 1})]
-        for n, (held, counts_at_kill) in enumerate(cases):
-            with self.subTest(held=held):
+
+class Interrupted(RemovalCase):
+    """Killed at a step that changes shared state (while a library's DllUnregisterServer is
+    held), or at the very end (the removal and the copy that removes the uninstaller itself),
+    then run again: no count is lowered twice, no library unregistered twice, and the second run
+    finishes the job."""
+
+    def kill_in_unregistration(self, a, held):
+        hold = os.path.join(unix_path(GATE), "hold-" + held)
+        entered = os.path.join(unix_path(GATE), "entered-" + held)
+        open(hold, "wb").close()
+        remover = start_uninstall(a.app_dir, "/S")
+        try:
+            self.assertTrue(wait_until(lambda: os.path.exists(entered) or remover.poll() is not None, 120))
+            self.assertIsNone(remover.poll(), "the removal ended before %s was unregistered" % held)
+            remover.kill()
+            remover.wait(30)
+        finally:
+            stop(remover)
+            os.remove(hold)
+
+    def kill_at_the_end(self, a, _):
+        """The removal waits at its last box; by then everything but the uninstaller, its log and
+        folder has gone, and the copy that removes those waits for it to end. Both are killed."""
+        remover = start_uninstall(a.app_dir)
+        try:
+            self.assertEqual(winctl("wait", DIALOG[0], 30000)[0], 0)
+            self.assertEqual(winctl("press", DIALOG[0], 6)[0], 0)
+            self.assertTrue(wait_until(lambda: "removed from this computer" in box_text(DIALOG[0]), 60),
+                            box_text(DIALOG[0]))
+            self.assertTrue(wait_until(lambda: self_removal_copies(), 60), "no self-removal copy runs")
+            for pid in self_removal_copies():
+                os.kill(pid, signal.SIGKILL)
+            remover.kill()
+            remover.wait(30)
+        finally:
+            stop(remover)
+        self.assertTrue(os.path.exists(unix_path(a.app_dir + "\\uninstall.exe")))
+        self.assertNotIn((UNINSTALL + "Removal A").lower(), export_registry(UNINSTALL + "Removal A"))
+
+    def test_killed_at_each_step(self):
+        # (how it is killed, library held, counts when the kill comes)
+        cases = [(self.kill_in_unregistration, "sgate.dll", {"common.dll": 2, "sgate.dll": 1}),
+                 (self.kill_in_unregistration, "gate.dll", {"common.dll": 1}),
+                 (self.kill_at_the_end, None, {})]
+        for n, (kill, held, counts_at_kill) in enumerate(cases):
+            with self.subTest(kill=kill.__name__, held=held):
                 if n > 0:
                     self.tearDown()
                     self.setUp()
                 before = prefix_files()
                 a, b = self.install_pair()
-                hold = os.path.join(unix_path(GATE), "hold-" + held)
-                entered = os.path.join(unix_path(GATE), "entered-" + held)
-                open(hold, "wb").close()
-                remover = start_uninstall(a.app_dir, "/S")
-                try:
-                    self.assertTrue(wait_until(lambda: os.path.exists(entered) or remover.poll() is not None, 120))
-                    self.assertIsNone(remover.poll(), "the removal ended before %s was unregistered" % held)
-                    remover.kill()
-                    remover.wait(30)
-                finally:
-                    stop(remover)
-                    os.remove(hold)
+                kill(a, held)
                 self.assertEqual(self.counts(), dict({"common.dll": 1, "sgate.dll": 0}, **counts_at_kill))
 
                 self.remove(a)

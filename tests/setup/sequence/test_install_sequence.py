@@ -598,25 +598,31 @@ class SelfRemovalTest(unittest.TestCase):
         shutil.copy(os.path.join(BIN, "uninstall.exe"), unix_path(self.COPY))
         with open(unix_path(self.FOLDER + "\\uninstall.exe"), "wb") as out:
             out.write(b"MZ stand-in for the installed uninstaller")
+        with open(unix_path(self.FOLDER + "\\setup.log"), "wb") as out:
+            out.write(b"[COMMON]\r\n")
 
     def tearDown(self):
         for path in (self.FOLDER, "C:\\Telvane Copy"):
             remove(path)
 
-    def test_copy_removes_the_program_and_its_folder(self):
-        # No process has this id, so the copy does not wait.
-        result = run_wine([self.COPY, "/cleanup", "4294967", self.FOLDER + "\\uninstall.exe", self.FOLDER])
-        self.assertEqual(result.returncode, 0)
+    def run_copy(self):
+        # No handle of this value is the copy's, so it does not wait. One file goes after the program.
+        return run_wine([self.COPY, "/cleanup", "4294967", self.FOLDER + "\\uninstall.exe", "1",
+                         self.FOLDER + "\\setup.log", self.FOLDER]).returncode
+
+    def test_copy_removes_the_program_its_log_and_its_folder(self):
+        self.assertEqual(self.run_copy(), 0)
         self.assertFalse(exists(self.FOLDER))
         # It cannot take its own file away; that is left to the next restart.
         self.assertTrue(exists(self.COPY))
 
-    def test_a_program_that_cannot_go_keeps_its_folder(self):
-        # A read-only file stands for one that stays in use: every try to delete it fails.
+    def test_a_program_that_cannot_go_keeps_its_log_and_folder(self):
+        # A read-only file stands for one that stays in use: every try to delete it fails. Its
+        # log stays with it, so that started again it can finish the removal.
         os.chmod(unix_path(self.FOLDER + "\\uninstall.exe"), 0o444)
-        result = run_wine([self.COPY, "/cleanup", "4294967", self.FOLDER + "\\uninstall.exe", self.FOLDER])
-        self.assertEqual(result.returncode, 1)
+        self.assertEqual(self.run_copy(), 1)
         self.assertTrue(exists(self.FOLDER + "\\uninstall.exe"))
+        self.assertTrue(exists(self.FOLDER + "\\setup.log"))
 
 
 if __name__ == "__main__":

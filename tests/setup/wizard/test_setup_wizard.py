@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wizard_driver import (BIN, DRIVE_C, LICENCE, PAGE_SECONDS, README, SECTIONS, Driver, Wizard, caption, package,  # noqa: E402
                            prefix_env, reg, run_wine, screenshot, set_windows_version, text, unix_path,
                            unmanaged_windows, windows_path)
-from testlib import wait_until  # noqa: E402
+from testlib import wait_until, wine_processes  # noqa: E402
 
 USER_DATA = "HKLM\\Software\\Ostrel\\Stowpack\\UserData\\Velmora Probe\\Probe\\3.2"
 UNINSTALL = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Probe"
@@ -704,20 +704,7 @@ class FailuresInsideCallbacks(WizardTest):
 
 def wine_programs(prefix, marker):
     """Command lines of the running Wine programs of prefix that mention marker."""
-    found = []
-    for pid in os.listdir("/proc"):
-        if not pid.isdigit():
-            continue
-        try:
-            with open("/proc/%s/environ" % pid, "rb") as f:
-                environment = f.read().split(b"\0")
-            with open("/proc/%s/cmdline" % pid, "rb") as f:
-                command = f.read().replace(b"\0", b" ").decode("latin-1")
-        except OSError:
-            continue
-        if b"WINEPREFIX=" + os.fsencode(prefix) in environment and marker.lower() in command.lower():
-            found.append(command)
-    return found
+    return [command for _, command in wine_processes(prefix) if marker.lower() in command.lower()]
 
 
 class RestartQuestion(WizardTest):
