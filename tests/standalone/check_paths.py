@@ -2,7 +2,7 @@
 """Checks that the repository stands alone: no tracked test, script or build file refers to a
 path outside the clone.
 
-A clone is all a user has: a folder beside it (../shared), the developer's home or a fixed
+A clone is all a user has: a folder beside it, the developer's home or a fixed
 folder of one machine is not there. Two kinds of reference are refused, each named by file and
 line:
   - a relative path that climbs above the clone's top, counted from where it starts: the

@@ -12,13 +12,13 @@ CHECK = os.path.join(HERE, "check_paths.py")
 
 # (tracked file, its second line, what the check says about that line or None)
 CASES = [
-    ("tests/imports/lists.py", 'LISTS = os.path.join(HERE, "..", "..", "..", "shared", "winapi")',
+    ("tests/imports/lists.py", 'LISTS = os.path.join(HERE, "..", "..", "..", "beside", "winapi")',
      "tests/imports/lists.py:2: climbs 3 folders above this file's folder"),
-    ("scripts/spec.sh", "grep -c Part /work/shared/spec.md",
-     "scripts/spec.sh:2: absolute path outside the clone: /work/shared/spec.md"),
-    ("CMakeLists.txt", "include(${CMAKE_SOURCE_DIR}/../shared/toolchain.cmake)",
+    ("scripts/notes.sh", "grep -c Part /work/beside/notes.md",
+     "scripts/notes.sh:2: absolute path outside the clone: /work/beside/notes.md"),
+    ("CMakeLists.txt", "include(${CMAKE_SOURCE_DIR}/../beside/toolchain.cmake)",
      "CMakeLists.txt:2: climbs 1 folder above the top of the clone"),
-    ("scripts/top.sh", 'lists=$top/../shared/winapi', "scripts/top.sh:2: climbs 1 folder above the top"),
+    ("scripts/top.sh", 'lists=$top/../beside/winapi', "scripts/top.sh:2: climbs 1 folder above the top"),
     ("cmake/home.cmake", 'set(CMAKE_C_COMPILER "/home/dev/cross/bin/gcc")',
      "cmake/home.cmake:2: absolute path outside the clone: /home/dev/cross/bin/gcc"),
     ("tests/a/b/test_up.py", 'TOOLS = os.path.join(HERE, "..", "..", "tools")', None),
@@ -28,7 +28,7 @@ CASES = [
     ("tests/reg.py", 'run(["reg", "add", "HKCU\\\\Software\\\\X", "/v", "A", "/f"])', None),
     ("scripts/apt.sh", "URIs: http://deb.debian.org/debian", None),
     ("scripts/glob.sh", 'for f in "$dir"/fuzz/fuzz_*; do :; done', None),
-    ("docs/NOTES.md", "The lists came from ../../shared/winapi on /work.", None),
+    ("docs/NOTES.md", "The lists came from ../../beside/winapi on /work.", None),
 ]
 
 
@@ -60,7 +60,7 @@ class PathCheckTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as clone:
             subprocess.run(["git", "init", "-q", clone], check=True)
             with open(os.path.join(clone, "local.sh"), "w") as f:
-                f.write("cat /work/shared/spec.md\n")
+                f.write("cat /work/beside/notes.md\n")
             result = subprocess.run([sys.executable, CHECK, clone], capture_output=True, text=True)
             self.assertEqual(result.returncode, 0, result.stdout)
 
