@@ -604,8 +604,9 @@ class BackgroundAndSplash(WizardTest):
                                  files={"picture.bmp": bmp(200, 400, (255, 0, 255))})
         title, _ = self.check_page(w, "LANGUAGE_DIALOG")
         left, top = [int(v) for v in w.lines("rect", title)[-1].split()[1:3]]
-        shot = screenshot("language-page-custom-picture")
-        self.assertTrue(near(pixel(shot, left + 40, top + 80), (255, 0, 255)), pixel(shot, left + 40, top + 80))
+        # The page is visible a moment before it is painted: looked at until the picture shows.
+        wait_until(lambda: near(pixel(screenshot("language-page-custom-picture"), left + 40, top + 80), (255, 0, 255)),
+                   PAGE_SECONDS, interval=0.3, what="the custom picture on the page")
         self.cancel_and_exit(w, title)
 
 
