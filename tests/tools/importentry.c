@@ -1,5 +1,5 @@
 /* importentry: replacing one entry of a module's import table, for the test libraries that
- * make a running program's calls fail (allocfail.dll). */
+ * make a running program's calls fail (allocfail.dll, callfail.dll). */
 #include "importentry.h"
 
 #include <string.h>
