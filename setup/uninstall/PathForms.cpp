@@ -1,7 +1,7 @@
 // PathForms: long path names through GetLongPathNameA where it exists, else step by step.
 #include "PathForms.h"
 
-#include <windows.h>
+#include "Handles.h"
 
 namespace {
 
@@ -45,10 +45,8 @@ std::string longPathFormBySearch(const std::string& path)
         if (step.empty() || step.find_first_of("*?") != std::string::npos)
             return path;
         WIN32_FIND_DATAA found;
-        HANDLE search = FindFirstFileA((result + step).c_str(), &found);
-        if (search == INVALID_HANDLE_VALUE)
+        if (!UniqueFind(FindFirstFileA((result + step).c_str(), &found)).valid())
             return path;
-        FindClose(search);
         result += found.cFileName;
         if (end < path.size())
             result += '\\';

@@ -1,12 +1,11 @@
 // SelfRemoval: a temporary copy of the uninstaller deletes the original once it has ended.
 #include "SelfRemoval.h"
 
-#include <windows.h>
-
 #include <cstdint>
 #include <cstdlib>
 
 #include "FileReplacer.h"
+#include "Handles.h"
 #include "SetupExceptions.h"
 #include "WindowsVersion.h"
 
@@ -63,14 +62,15 @@ bool startSelfRemoval(const std::string& programPath, const std::vector<std::str
 
     // The copy waits on a handle of this process that it inherits, not on its id: this process
     // may end before the copy has started, and an id is then free for another process.
-    HANDLE self = nullptr;
-    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), &self, SYNCHRONIZE, TRUE, 0)) {
+    UniqueHandle self;
+    if (!DuplicateHandle(GetCurrentProcess(), GetCurrentProcess(), GetCurrentProcess(), self.put(), SYNCHRONIZE, TRUE,
+                         0)) {
         DeleteFileA(copy.c_str());
         return false;
     }
     std::string command = quoted(copy) + " " + cleanupSwitch + " " +
-                          std::to_string(reinterpret_cast<std::uintptr_t>(self)) + " " + quoted(programPath) + " " +
-                          std::to_string(files.size());
+                          std::to_string(reinterpret_cast<std::uintptr_t>(self.get())) + " " + quoted(programPath) +
+                          " " + std::to_string(files.size());
     for (const std::string& file : files)
         command += " " + quoted(file);
     for (const std::string& folder : folders)
@@ -80,14 +80,12 @@ bool startSelfRemoval(const std::string& programPath, const std::vector<std::str
     PROCESS_INFORMATION process = {};
     // The copy must not keep a folder of the product open as its current folder.
     // The lock file was opened without inheritance, so the copy does not keep it open.
-    bool started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, temp, &startup, &process);
-    CloseHandle(self);
-    if (!started) {
+    if (!CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, temp, &startup, &process)) {
         DeleteFileA(copy.c_str());
         return false;
     }
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    UniqueHandle thread(process.hThread);
+    UniqueHandle started(process.hProcess);
     return true;
 }
 
@@ -102,8 +100,8 @@ int finishSelfRemoval(int argc, char** argv)
         return 2;
     // A value that is no handle here fails the wait at once.
     if (original != nullptr) {
-        WaitForSingleObject(original, INFINITE);
-        CloseHandle(original);
+        UniqueHandle owner(original);
+        WaitForSingleObject(owner.get(), INFINITE);
     }
     bool deleted = false;
     for (int attempt = 0; attempt < deleteTries && !deleted; ++attempt) {

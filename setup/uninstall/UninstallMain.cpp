@@ -1,8 +1,6 @@
 // uninstall.exe: removes the product that the setup.log beside it describes.
 //   uninstall        asks first, then tells what could not be removed
 //   uninstall /S     asks and tells nothing; exit code 0 when everything went
-#include <windows.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>

@@ -4,12 +4,14 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Handles.h"
 #include "PathForms.h"
 #include "ProgramRunner.h"
 #include "RecordFields.h"
 #include "RegistryHandler.h"
 #include "SelfRemoval.h"
 #include "SharedFileHandler.h"
+#include "WholeFile.h"
 
 namespace {
 
@@ -32,45 +34,6 @@ bool exists(const std::string& path)
 bool deleteFile(const std::string& path)
 {
     return DeleteFileA(path.c_str()) || !exists(path);
-}
-
-bool readWholeFile(const std::string& path, std::string& text, bool& found)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    found = file != INVALID_HANDLE_VALUE ||
-            (GetLastError() != ERROR_FILE_NOT_FOUND && GetLastError() != ERROR_PATH_NOT_FOUND);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD size = GetFileSize(file, nullptr);
-    if (size != INVALID_FILE_SIZE && size > largestLog) {
-        CloseHandle(file);
-        SetLastError(ERROR_FILE_TOO_LARGE);
-        return false;
-    }
-    bool read = size != INVALID_FILE_SIZE;
-    if (read) {
-        text.assign(size, '\0');
-        DWORD got = 0;
-        read = size == 0 || (ReadFile(file, &text[0], size, &got, nullptr) && got == size);
-    }
-    CloseHandle(file);
-    return read;
-}
-
-// Written, flushed to the disk and closed, or false.
-bool writeFlushed(const std::string& path, const std::string& text)
-{
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD written = 0;
-    bool whole = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-                 written == text.size() && FlushFileBuffers(file);
-    CloseHandle(file);
-    if (!whole)
-        DeleteFileA(path.c_str());
-    return whole;
 }
 
 std::vector<std::string> subkeyNames(HKEY key)
@@ -97,12 +60,12 @@ bool deleteKey(HKEY root, const std::string& subkey)
 // Deletes a tree of keys that holds no value, deepest first.
 bool deleteEmptyTree(HKEY root, const std::string& subkey)
 {
-    HKEY key = nullptr;
-    LONG result = RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key);
+    UniqueHKey key;
+    LONG result = RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, key.put());
     if (result != ERROR_SUCCESS)
         return keyMissing(result);
-    std::vector<std::string> names = subkeyNames(key);
-    RegCloseKey(key);
+    std::vector<std::string> names = subkeyNames(key.get());
+    key.reset();
     bool deleted = true;
     for (const std::string& name : names)
         deleted = deleteEmptyTree(root, subkey + "\\" + name) && deleted;
@@ -118,25 +81,23 @@ bool plainSubkey(const std::string& subkey)
 
 bool keyIsEmptyOfValues(HKEY root, const std::string& subkey)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    UniqueHKey key;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return false;
     DWORD values = 1;
-    LONG result = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr,
-                                   nullptr, nullptr);
-    RegCloseKey(key);
+    LONG result = RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr,
+                                   nullptr, nullptr, nullptr);
     return result == ERROR_SUCCESS && values == 0;
 }
 
 bool keyIsEmpty(HKEY root, const std::string& subkey)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    UniqueHKey key;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return false;
     DWORD subkeys = 1, values = 1;
-    LONG result = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
+    LONG result = RegQueryInfoKeyA(key.get(), nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values, nullptr,
                                    nullptr, nullptr, nullptr);
-    RegCloseKey(key);
     return result == ERROR_SUCCESS && subkeys == 0 && values == 0;
 }
 
@@ -144,15 +105,14 @@ bool keyIsEmpty(HKEY root, const std::string& subkey)
 bool folderEntries(const std::string& folder, std::vector<WIN32_FIND_DATAA>& entries)
 {
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    UniqueFind search(FindFirstFileA((folder + "\\*").c_str(), &found));
+    if (!search.valid())
         return false;
     do {
         std::string name = found.cFileName;
         if (name != "." && name != "..")
             entries.push_back(found);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &found));
     return true;
 }
 
@@ -196,11 +156,7 @@ Uninstaller::Uninstaller(std::string folder, std::string programPath, bool silen
     m_longProgram = longPathForm(m_programPath);
 }
 
-Uninstaller::~Uninstaller()
-{
-    if (m_lock != INVALID_HANDLE_VALUE)
-        CloseHandle(m_lock);
-}
+Uninstaller::~Uninstaller() = default;
 
 int Uninstaller::run()
 {
@@ -236,9 +192,9 @@ int Uninstaller::run()
 // unopened, and the next run takes it over.
 bool Uninstaller::lock()
 {
-    m_lock = CreateFileA((m_folder + "\\" + lockName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (m_lock != INVALID_HANDLE_VALUE)
+    m_lock.reset(CreateFileA((m_folder + "\\" + lockName).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                             OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (m_lock.valid())
         return true;
     // Any other failure (a folder that cannot be written) leaves the removal unguarded; it then
     // cannot record its progress either, and takes no step that changes shared state.
@@ -248,10 +204,9 @@ bool Uninstaller::lock()
 
 void Uninstaller::unlock()
 {
-    if (m_lock == INVALID_HANDLE_VALUE)
+    if (!m_lock.valid())
         return;
-    CloseHandle(m_lock);
-    m_lock = INVALID_HANDLE_VALUE;
+    m_lock.reset();
     DeleteFileA((m_folder + "\\" + lockName).c_str());
 }
 
@@ -262,9 +217,9 @@ bool Uninstaller::readLog()
     std::string path = m_folder + "\\setup.log";
     std::string text, problem;
     bool found = false;
-    bool read = readWholeFile(path, text, found);
+    bool read = readWholeFile(path, text, found, largestLog);
     if (!read && !found)
-        read = readWholeFile(m_folder + "\\" + newLogName, text, found);
+        read = readWholeFile(m_folder + "\\" + newLogName, text, found, largestLog);
     DWORD error = GetLastError();
     if (!read) {
         std::string why =
@@ -436,15 +391,15 @@ Uninstaller::KeyResult Uninstaller::removeKey(const std::string& line)
         skip(line);
         return KeyGone;
     }
-    HKEY opened = nullptr;
-    LONG result = RegOpenKeyExA(root, key.subkey.c_str(), 0, KEY_READ, &opened);
+    UniqueHKey opened;
+    LONG result = RegOpenKeyExA(root, key.subkey.c_str(), 0, KEY_READ, opened.put());
     if (keyMissing(result))
         return KeyGone;
     if (result != ERROR_SUCCESS) {
         m_failed.push_back(line);
         return KeyFailed;
     }
-    RegCloseKey(opened);
+    opened.reset();
     // The UserData keys of a company and of a product are logged by every installation of
     // theirs, and stay for the others below them without a word; any other key that stays for
     // what is below it is reported.
@@ -461,11 +416,11 @@ Uninstaller::KeyResult Uninstaller::removeKey(const std::string& line)
 
 bool Uninstaller::removableBelow(HKEY root, const std::string& rootText, const std::string& subkey) const
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    UniqueHKey key;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return false;
-    std::vector<std::string> names = subkeyNames(key);
-    RegCloseKey(key);
+    std::vector<std::string> names = subkeyNames(key.get());
+    key.reset();
     for (const std::string& name : names) {
         std::string below = subkey + "\\" + name;
         bool onTheWay = false;
@@ -504,76 +459,78 @@ void Uninstaller::removeInstallerKeys(const std::vector<std::string>& logged)
     }
 }
 
-void Uninstaller::removeSharedFiles(SetupLogText::Section section)
+// The walk both file lists share: a line that is no plain path is skipped; removed gets each
+// other line and says whether it went. The list then holds the lines that stayed.
+void Uninstaller::removeFiles(SetupLogText::Section section, const FileStep& removed)
 {
     const std::vector<std::string> lines = m_log.lines(section);
-    std::vector<std::string> left;
+    std::vector<std::string> kept;
     for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::string& line = lines[n];
-        if (!isAbsolutePath(line)) {
-            skip(line);
-            continue;
-        }
+        if (!isAbsolutePath(lines[n]))
+            skip(lines[n]);
+        else if (!removed(FileLine{lines, n, kept}))
+            kept.push_back(lines[n]);
+    }
+    m_log.lines(section) = kept;
+}
+
+// Puts the log on disk as it is before a step on the line that changes shared state: the
+// section holds the lines kept so far and those from `from` on. When it cannot be written the
+// step is not taken: the line is counted as failed, and a library taken for it is listed again.
+bool Uninstaller::recordBefore(SetupLogText::Section section, const FileLine& file, std::size_t from, bool library)
+{
+    std::vector<std::string>& current = m_log.lines(section);
+    current.assign(file.kept.begin(), file.kept.end());
+    current.insert(current.end(), file.lines.begin() + static_cast<std::ptrdiff_t>(from), file.lines.end());
+    if (saveLog())
+        return true;
+    if (library)
+        m_log.lines(SetupLogText::RegDlls).push_back(file.text());
+    m_failed.push_back(file.text());
+    return false;
+}
+
+void Uninstaller::removeSharedFiles(SetupLogText::Section section)
+{
+    removeFiles(section, [this, section](const FileLine& file) {
+        const std::string& line = file.text();
         // A file nobody counts, or that this installation did not count, stays as it is.
         long count = SharedFileHandler::readCount(line);
         if (count < 0 || !m_log.counted(line))
-            continue;
+            return true;
         // On disk before the count changes: the line moves to REMOVING with the count read
         // now, and a library about to be unregistered leaves REGDLLS.
         bool unregister = count <= 1 && takeLibrary(line);
-        std::vector<std::string>& current = m_log.lines(section);
-        current.assign(left.begin(), left.end());
-        current.insert(current.end(), lines.begin() + n + 1, lines.end());
         std::string pending = std::to_string(count) + "," + line;
-        m_log.lines(SetupLogText::Removing).push_back(pending);
-        if (!saveLog()) {
-            m_log.lines(SetupLogText::Removing).pop_back();
-            if (unregister)
-                m_log.lines(SetupLogText::RegDlls).push_back(line);
-            left.push_back(line);
-            m_failed.push_back(line);
-            continue;
-        }
+        std::vector<std::string>& removing = m_log.lines(SetupLogText::Removing);
+        removing.push_back(pending);
+        bool recorded = recordBefore(section, file, file.n + 1, unregister);
+        removing.pop_back();
+        if (!recorded)
+            return false;
         if (unregister)
             selfUnregister(line);
-        m_log.lines(SetupLogText::Removing).pop_back();
         lowerCount(pending);
-    }
-    m_log.lines(section) = left;
+        return true;
+    });
 }
 
 void Uninstaller::removeApplicationFiles()
 {
-    const std::vector<std::string> lines = m_log.lines(SetupLogText::AppFiles);
-    std::vector<std::string> left;
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        const std::string& line = lines[n];
-        if (!isAbsolutePath(line)) {
-            skip(line);
-            continue;
-        }
-        if (isProgram(line) || isOwnLog(line)) {
-            left.push_back(line);
-            continue;
-        }
+    removeFiles(SetupLogText::AppFiles, [this](const FileLine& file) {
+        const std::string& line = file.text();
+        if (isProgram(line) || isOwnLog(line))
+            return false;
         if (takeLibrary(line)) {
-            std::vector<std::string>& current = m_log.lines(SetupLogText::AppFiles);
-            current.assign(left.begin(), left.end());
-            current.insert(current.end(), lines.begin() + n, lines.end());
-            if (!saveLog()) {
-                m_log.lines(SetupLogText::RegDlls).push_back(line);
-                left.push_back(line);
-                m_failed.push_back(line);
-                continue;
-            }
+            if (!recordBefore(SetupLogText::AppFiles, file, file.n, true))
+                return false;
             selfUnregister(line);
         }
-        if (!deleteFile(line)) {
-            left.push_back(line);
-            m_failed.push_back(line);
-        }
-    }
-    m_log.lines(SetupLogText::AppFiles) = left;
+        if (deleteFile(line))
+            return true;
+        m_failed.push_back(line);
+        return false;
+    });
 }
 
 void Uninstaller::removeFolders(SetupLogText::Section section)

@@ -1,11 +1,11 @@
 // Uninstaller: removes an installed product with the help of the setup.log beside the program.
 #pragma once
 
-#include <windows.h>
-
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Handles.h"
 #include "SetupLogText.h"
 
 class Uninstaller {
@@ -33,6 +33,17 @@ private:
     KeyResult removeKey(const std::string& line);
     bool removableBelow(HKEY root, const std::string& rootText, const std::string& subkey) const;
     void removeInstallerKeys(const std::vector<std::string>& logged);
+    // A line of a file list on the walk: the lines walked, its index, the lines kept before it.
+    struct FileLine {
+        const std::vector<std::string>& lines;
+        std::size_t n;
+        const std::vector<std::string>& kept;
+        const std::string& text() const { return lines[n]; }
+    };
+    // True when the line's file went (or is no longer the list's to keep).
+    using FileStep = std::function<bool(const FileLine&)>;
+    void removeFiles(SetupLogText::Section section, const FileStep& removed);
+    bool recordBefore(SetupLogText::Section section, const FileLine& file, std::size_t from, bool library);
     void removeSharedFiles(SetupLogText::Section section);
     void lowerCount(const std::string& pendingLine);
     void removeApplicationFiles();
@@ -56,7 +67,7 @@ private:
     std::string m_longFolder;
     std::string m_longProgram;
     bool m_silent;
-    HANDLE m_lock = INVALID_HANDLE_VALUE;
+    UniqueFile m_lock;
     // What is still to be removed: every removal step takes its line out, and the shared-state
     // steps write this back to setup.log before they act.
     SetupLogText m_log;
