@@ -1,6 +1,7 @@
 // Uninstaller: the order of removal, its record on disk, and what the user is asked and told.
 #include "Uninstaller.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -24,6 +25,7 @@ const std::size_t longestShownLine = 512;
 const char uninstallKeys[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const char lockName[] = "uninstall.lck";
 const char newLogName[] = "setup.new";
+const std::string beforeUninstallKey = "BeforeUninstall=";
 
 bool exists(const std::string& path)
 {
@@ -286,12 +288,25 @@ std::string Uninstaller::caption() const
     return m_log.productName().empty() ? "Uninstall" : shown(m_log.productName()) + " Uninstall";
 }
 
-// The program may use the files about to go, so it is always waited for.
+// The program may use the files about to go, so it is always waited for. Its line leaves the
+// log on disk before it starts: a removal killed meanwhile and started again does not run it a
+// second time. Should the log not be written, it is not run, and the removal cannot finish.
 void Uninstaller::runBeforeUninstall()
 {
     std::string command = m_log.beforeUninstall();
     if (command.empty())
         return;
+    std::vector<std::string>& runApps = m_log.lines(SetupLogText::RunApps);
+    auto line = std::find(runApps.begin(), runApps.end(), beforeUninstallKey + command);
+    if (line == runApps.end())
+        return;
+    std::string taken = *line;
+    runApps.erase(line);
+    if (!saveLog()) {
+        m_log.lines(SetupLogText::RunApps).push_back(taken);
+        m_failed.push_back(taken);
+        return;
+    }
     ProgramRecord program = ProgramRecord::parse(command);
     program.noWait = 0;
     if (!program.program.empty())

@@ -1,9 +1,9 @@
 """The real uninstall.exe removing installations made by the real setup.exe, under Wine: killed
-while a library's DllUnregisterServer is held, or at its last box together with the copy that
-removes it, and run again, started twice, a file held open, a key that stays for another's
-entries, a start through the short (8.3) path, bracketed dialog lines, and hostile setup.log
-files. Each case compares the whole prefix (files of drive C: and the registry) before and
-after."""
+while a library's DllUnregisterServer or the program run before the removal is held, or at its
+last box together with the copy that removes it, and run again, started twice, a file held open,
+a key that stays for another's entries, a start through the short (8.3) path, bracketed dialog
+lines, and hostile setup.log files. Each case compares the whole prefix (files of drive C: and
+the registry) before and after."""
 import os
 import re
 import signal
@@ -23,6 +23,7 @@ from testlib import wine_processes  # noqa: E402
 
 SHARED = "C:\\Removal Shared"
 GATE = "C:\\telvane-gate"
+BEFORE = GATE + "\\gateprogram.exe"
 DIALOG = ["Remove Removal Probe", "Remove it?"]
 SHARED_KEY = ("HKEY_LOCAL_MACHINE\\" + SHARED_DLLS[5:]).lower()
 HEADERS = ["[COMMON]", "[SHAREDFILES]", "[STDFILES]", "[APPFILES]", "[APPFOLDERS]", "[APPDIR]", "[REGENTRY]",
@@ -101,6 +102,8 @@ class RemovalCase(unittest.TestCase):
         for folder in (SHARED, GATE, "C:\\Removal A", "C:\\Removal B"):
             remove_tree(unix_path(folder))
         os.makedirs(unix_path(GATE))
+        with open(unix_path(BEFORE), "wb") as out:
+            out.write(read_bytes("gateprogram.exe"))
 
     def tearDown(self):
         for product in self.products:
@@ -118,7 +121,8 @@ class RemovalCase(unittest.TestCase):
 
     def install(self, name, app_dir, full=True, dialog=None):
         """Product A (full): its own files, a self-registering library, a counted library and a
-        counted self-registering library, registry keys. Product B: only the counted library.
+        counted self-registering library, registry keys, a program run before its removal.
+        Product B: only the counted library.
         B is installed first, so the shared folder is B's."""
         gate = read_bytes("gateprobe.dll")
         files = {"uninstall.exe": read_bytes("uninstall.exe"), "app.txt": b"application\r\n",
@@ -139,6 +143,8 @@ class RemovalCase(unittest.TestCase):
         product = Product(name, app_dir, files=files, registry=False)
         self.products.append(product)
         product.records = records
+        if full:
+            product.runapps = ["RunBeforeUninstall=yes", "BeforeUninstall=" + BEFORE]
         product.dialog = list(dialog or DIALOG)
         product.write()
         boxes, code = run_setup(product.package)
@@ -168,9 +174,10 @@ class RemovalCase(unittest.TestCase):
             return sorted(source.read().decode("latin-1").split("\r\n")[:-1])
 
     def assert_each_library_once(self):
-        """Every library was registered once and unregistered once, whatever was killed."""
+        """Every library was registered once and unregistered once, and the program run before
+        the removal ran once, whatever was killed."""
         app, shared = "C:\\Removal A\\gate.dll", SHARED + "\\sgate.dll"
-        self.assertEqual(self.calls(), sorted(["register " + app, "register " + shared,
+        self.assertEqual(self.calls(), sorted(["before " + BEFORE, "register " + app, "register " + shared,
                                                "unregister " + app, "unregister " + shared]))
 
     def remove(self, product, expected=0):
@@ -231,6 +238,7 @@ class Interrupted(RemovalCase):
     finishes the job."""
 
     def kill_in_unregistration(self, a, held):
+        """Killed while the library (or the program run before the removal) named held waits."""
         hold = os.path.join(unix_path(GATE), "hold-" + held)
         entered = os.path.join(unix_path(GATE), "entered-" + held)
         open(hold, "wb").close()
@@ -240,6 +248,10 @@ class Interrupted(RemovalCase):
             self.assertIsNone(remover.poll(), "the removal ended before %s was unregistered" % held)
             remover.kill()
             remover.wait(30)
+            # Its progress was on disk before it was called: a second run does not call it again.
+            log = self.read_log(a)
+            self.assertEqual(log["RUNAPPS"], [])
+            self.assertNotIn(held, " ".join(log["REGDLLS"]))
         finally:
             stop(remover)
             os.remove(hold)
@@ -265,7 +277,8 @@ class Interrupted(RemovalCase):
 
     def test_killed_at_each_step(self):
         # (how it is killed, library held, counts when the kill comes)
-        cases = [(self.kill_in_unregistration, "sgate.dll", {"common.dll": 2, "sgate.dll": 1}),
+        cases = [(self.kill_in_unregistration, "gateprogram.exe", {"common.dll": 2, "sgate.dll": 1}),
+                 (self.kill_in_unregistration, "sgate.dll", {"common.dll": 2, "sgate.dll": 1}),
                  (self.kill_in_unregistration, "gate.dll", {"common.dll": 1}),
                  (self.kill_at_the_end, None, {})]
         for n, (kill, held, counts_at_kill) in enumerate(cases):
