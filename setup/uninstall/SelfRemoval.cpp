@@ -4,16 +4,15 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "FileReplacer.h"
 #include "Handles.h"
-#include "SetupExceptions.h"
-#include "WindowsVersion.h"
+#include "RestartDeletion.h"
 
 const char* const cleanupSwitch = "/cleanup";
 
 namespace {
 
-// How long the copy waits for the uninstaller's file to let go once the uninstaller has ended.
+// How long the copy waits for a file to let go once the uninstaller has ended (the program's
+// own, or one another program holds for a moment).
 // The uninstaller itself is waited for as long as it runs: its last box may stay open for
 // any time, and the program and its log must not be given up meanwhile.
 const int deleteTries = 50;
@@ -24,27 +23,15 @@ std::string quoted(const std::string& text)
     return "\"" + text + "\"";
 }
 
-bool onNtFamily()
+// Deletes a file, waiting a while for another program to let go of it. True when it is gone.
+bool deleteWhenFree(const std::string& path)
 {
-    try {
-        return WindowsVersion::query().isNT();
-    } catch (const WinException&) {
-        // Should the version be unknown, the copy is left to WININIT.INI, which NT never reads.
-        return false;
+    for (int attempt = 0; attempt < deleteTries; ++attempt) {
+        if (DeleteFileA(path.c_str()) || GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return true;
+        Sleep(deletePause);
     }
-}
-
-// The copy's own file goes at the next restart; nothing else can delete it earlier.
-void removeAtRestart(const std::string& path)
-{
-    if (onNtFamily()) {
-        MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
-        return;
-    }
-    char shortPath[MAX_PATH];
-    DWORD length = GetShortPathNameA(path.c_str(), shortPath, sizeof shortPath);
-    if (length > 0 && length < sizeof shortPath)
-        FileReplacer::addWinInitRename("NUL", shortPath);
+    return false;
 }
 
 } // namespace
@@ -95,29 +82,47 @@ int finishSelfRemoval(int argc, char** argv)
         return 2;
     HANDLE original = reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(std::strtoul(argv[0], nullptr, 10)));
     const char* program = argv[1];
-    int files = std::atoi(argv[2]);
-    if (files < 0 || files > argc - 3)
+    int fileCount = std::atoi(argv[2]);
+    if (fileCount < 0 || fileCount > argc - 3)
         return 2;
     // A value that is no handle here fails the wait at once.
     if (original != nullptr) {
         UniqueHandle owner(original);
         WaitForSingleObject(owner.get(), INFINITE);
     }
-    bool deleted = false;
-    for (int attempt = 0; attempt < deleteTries && !deleted; ++attempt) {
-        deleted = DeleteFileA(program) || GetFileAttributesA(program) == INVALID_FILE_ATTRIBUTES;
-        if (!deleted)
-            Sleep(deletePause);
-    }
-    // While the program stays, its log stays with it: started again, it finishes the removal.
-    for (int n = 3; deleted && n < 3 + files; ++n)
-        DeleteFileA(argv[n]);
-    for (int n = 3 + files; deleted && n < argc; ++n)
-        RemoveDirectoryA(argv[n]);
+    // From here on this copy may be stopped at any point, and nothing would then be left to
+    // delete what stays, the Uninstall entry being gone: so before anything is deleted, all of
+    // it is left to the next restart, and each item deleted now is taken off that list again.
+    // What stays (in use, or a folder another program filled meanwhile) goes at the restart.
+    std::vector<std::string> files(argv + 3, argv + 3 + fileCount);
+    std::vector<std::string> folders(argv + 3 + fileCount, argv + argc);
+    RestartEntry programEntry = deleteAtRestart(program);
+    std::vector<RestartEntry> fileEntries, folderEntries;
+    for (const std::string& file : files)
+        fileEntries.push_back(deleteAtRestart(file));
+    for (const std::string& folder : folders)
+        folderEntries.push_back(deleteAtRestart(folder));
 
+    // While the program stays, its log stays with it (started by hand, it finishes the removal),
+    // and both are left to the restart.
+    bool deleted = deleteWhenFree(program);
+    if (deleted) {
+        withdrawRestartEntry(programEntry);
+        for (std::size_t n = 0; n < files.size(); ++n) {
+            if (deleteWhenFree(files[n]))
+                withdrawRestartEntry(fileEntries[n]);
+        }
+        for (std::size_t n = 0; n < folders.size(); ++n) {
+            if (RemoveDirectoryA(folders[n].c_str()) ||
+                GetFileAttributesA(folders[n].c_str()) == INVALID_FILE_ATTRIBUTES)
+                withdrawRestartEntry(folderEntries[n]);
+        }
+    }
+
+    // The copy's own file goes at the next restart; nothing else can delete it earlier.
     char self[MAX_PATH];
     DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
     if (length > 0 && length < sizeof self)
-        removeAtRestart(self);
+        deleteAtRestart(self);
     return deleted ? 0 : 1;
 }

@@ -1,9 +1,10 @@
 """The real uninstall.exe removing installations made by the real setup.exe, under Wine: killed
 while a library's DllUnregisterServer or the program run before the removal is held, or at its
-last box together with the copy that removes it, and run again, started twice, a file held open,
-a key that stays for another's entries, a start through the short (8.3) path, bracketed dialog
-lines, and hostile setup.log files. Each case compares the whole prefix (files of drive C: and
-the registry) before and after."""
+last box together with the copy that removes it, and run again; the copy killed between its
+deletions, what stays then taken by a restart; started twice, a file held open, a key that stays
+for another's entries, a start through the short (8.3) path, bracketed dialog lines, and hostile
+setup.log files. Each case compares the whole prefix (files of drive C: and the registry) before
+and after."""
 import os
 import re
 import signal
@@ -24,6 +25,7 @@ from testlib import wine_processes  # noqa: E402
 SHARED = "C:\\Removal Shared"
 GATE = "C:\\telvane-gate"
 BEFORE = GATE + "\\gateprogram.exe"
+PENDING_KEY = "HKLM\\System\\CurrentControlSet\\Control\\Session Manager"
 DIALOG = ["Remove Removal Probe", "Remove it?"]
 SHARED_KEY = ("HKEY_LOCAL_MACHINE\\" + SHARED_DLLS[5:]).lower()
 HEADERS = ["[COMMON]", "[SHAREDFILES]", "[STDFILES]", "[APPFILES]", "[APPFOLDERS]", "[APPDIR]", "[REGENTRY]",
@@ -185,6 +187,9 @@ class RemovalCase(unittest.TestCase):
         if expected == 0:
             self.assertTrue(wait_until(lambda: not os.path.exists(unix_path(product.app_dir))),
                             "the installation folder stays: %s" % product.app_dir)
+            # The copy that removed the uninstaller took its own entries off the restart's list.
+            self.assertTrue(wait_until(lambda: not self_removal_copies(), 60), "the self-removal copy runs on")
+            self.assertEqual(scheduled_inside(product.app_dir), [])
 
     def assert_prefix_as_before(self, before):
         """Nothing is left but the SharedDLLs values, at 0 (they are never deleted)."""
@@ -225,6 +230,37 @@ class RemovalCase(unittest.TestCase):
         return sections
 
 
+def pending_deletions():
+    """The paths the next restart deletes (PendingFileRenameOperations pairs with no target), read
+    from the value's bytes: a list with empty strings in it is no plain text."""
+    key = "HKEY_LOCAL_MACHINE\\" + PENDING_KEY[5:]
+    values = export_registry(key).get(key.lower(), {})
+    data = values.get("pendingfilerenameoperations", "")
+    if not data:
+        return []
+    assert data.startswith("hex(7):"), data
+    text = bytes.fromhex(data[len("hex(7):"):].replace(",", "")).decode("utf-16-le")
+    # Each string ends with a zero, and the list with one more.
+    strings = text.split("\0")[:-1] if text.endswith("\0") else text.split("\0")
+    if len(strings) % 2 == 1 and not strings[-1]:
+        strings.pop()
+    return [source[4:] if source.startswith("\\??\\") else source
+            for source, target in zip(strings[0::2], strings[1::2]) if not target]
+
+
+def scheduled_inside(folder):
+    """What the next restart deletes in the folder, the folder included."""
+    folder = folder.lower()
+    return [p for p in pending_deletions() if p.lower() == folder or p.lower().startswith(folder + "\\")]
+
+
+def restart():
+    """What Windows does with its list of pending deletions at a restart; Wine does it when the
+    prefix boots again."""
+    result = run_wine(["wineboot", "-r"], timeout=180)
+    assert result.returncode == 0, result.stderr
+
+
 def self_removal_copies():
     """Unix process ids of the running copies of the uninstaller that remove an installed one
     (Uninstall-<id>.exe in the temporary folder), in this test's prefix only."""
@@ -256,9 +292,10 @@ class Interrupted(RemovalCase):
             stop(remover)
             os.remove(hold)
 
-    def kill_at_the_end(self, a, _):
-        """The removal waits at its last box; by then everything but the uninstaller, its log and
-        folder has gone, and the copy that removes those waits for it to end. Both are killed."""
+    def start_to_the_last_box(self, a):
+        """A's removal, answered Yes and waiting at its last box: by then everything but the
+        uninstaller, its log and folder has gone, and the copy that removes those waits for it
+        to end."""
         remover = start_uninstall(a.app_dir)
         try:
             self.assertEqual(winctl("wait", DIALOG[0], 30000)[0], 0)
@@ -266,6 +303,15 @@ class Interrupted(RemovalCase):
             self.assertTrue(wait_until(lambda: "removed from this computer" in box_text(DIALOG[0]), 60),
                             box_text(DIALOG[0]))
             self.assertTrue(wait_until(lambda: self_removal_copies(), 60), "no self-removal copy runs")
+        except BaseException:
+            stop(remover)
+            raise
+        return remover
+
+    def kill_at_the_end(self, a, _):
+        """Killed at the last box together with the copy."""
+        remover = self.start_to_the_last_box(a)
+        try:
             for pid in self_removal_copies():
                 os.kill(pid, signal.SIGKILL)
             remover.kill()
@@ -299,6 +345,41 @@ class Interrupted(RemovalCase):
                 self.remove(b)
                 self.assertEqual(self.counts(), {"common.dll": 0, "sgate.dll": 0})
                 self.assert_prefix_as_before(before)
+
+    def test_copy_killed_between_its_deletions(self):
+        """The copy that removes the uninstaller is killed after it deleted uninstall.exe, while
+        another program holds setup.log: nothing is left that could run the removal again, so
+        each item that stays is on the restart's list of deletions, and the restart takes it."""
+        before = prefix_files()
+        a, b = self.install_pair()
+        folder = unix_path(a.app_dir)
+        remover = self.start_to_the_last_box(a)
+        try:
+            # The log the copy deletes after the uninstaller is held from now on, so the copy
+            # stops there until it gives up on it.
+            locker = Locker(a.app_dir + "\\setup.log")
+            try:
+                self.assertEqual(winctl("press", DIALOG[0], 1)[0], 0)
+                self.assertEqual(remover.wait(60), 0)
+                self.assertTrue(wait_until(lambda: not os.path.exists(os.path.join(folder, "uninstall.exe")), 60))
+                for pid in self_removal_copies():
+                    os.kill(pid, signal.SIGKILL)
+            finally:
+                locker.release()
+        finally:
+            stop(remover)
+        left = sorted(os.listdir(folder))
+        self.assertIn("setup.log", left)
+        self.assertNotIn("uninstall.exe", left)
+        self.assertEqual(sorted(p.lower() for p in scheduled_inside(a.app_dir)),
+                         sorted([a.app_dir.lower()] + [(a.app_dir + "\\" + name).lower() for name in left]))
+        restart()
+        self.assertFalse(os.path.exists(folder), os.listdir(folder) if os.path.exists(folder) else "")
+        self.assertEqual(scheduled_inside(a.app_dir), [])
+        self.assertEqual(self.counts(), {"common.dll": 1, "sgate.dll": 0})
+        self.assert_each_library_once()
+        self.remove(b)
+        self.assert_prefix_as_before(before)
 
 
 class StartedTwice(RemovalCase):
