@@ -261,6 +261,44 @@ def restart():
     assert result.returncode == 0, result.stderr
 
 
+def wininit_path():
+    windows = unix_path("C:\\windows")
+    for name in os.listdir(windows):
+        if name.lower() == "wininit.ini":
+            return os.path.join(windows, name)
+    return None
+
+
+def remove_wininit():
+    path = wininit_path()
+    if path:
+        os.remove(path)
+
+
+def wininit_deletions_inside(short_folder):
+    """The NUL= lines of WinInit.Ini [Rename] naming the folder (in its short form) or a file in it."""
+    path = wininit_path()
+    if path is None:
+        return []
+    with open(path, "rb") as source:
+        lines = source.read().decode("latin-1").split("\r\n")
+    found, inside = [], False
+    folder = short_folder.lower()
+    for line in lines:
+        if line.startswith("["):
+            inside = line.lower() == "[rename]"
+        elif inside and line.upper().startswith("NUL="):
+            target = line[4:].lower()
+            if target == folder or target.startswith(folder + "\\"):
+                found.append(target)
+    return found
+
+
+def short_name(folder, name):
+    """The short (8.3) name of a file in the folder, as the folder lists it."""
+    return short_path(folder + "\\" + name).rsplit("\\", 1)[1]
+
+
 def self_removal_copies():
     """Unix process ids of the running copies of the uninstaller that remove an installed one
     (Uninstall-<id>.exe in the temporary folder), in this test's prefix only."""
@@ -346,12 +384,9 @@ class Interrupted(RemovalCase):
                 self.assertEqual(self.counts(), {"common.dll": 0, "sgate.dll": 0})
                 self.assert_prefix_as_before(before)
 
-    def test_copy_killed_between_its_deletions(self):
-        """The copy that removes the uninstaller is killed after it deleted uninstall.exe, while
-        another program holds setup.log: nothing is left that could run the removal again, so
-        each item that stays is on the restart's list of deletions, and the restart takes it."""
-        before = prefix_files()
-        a, b = self.install_pair()
+    def kill_copy_holding_the_log(self, a):
+        """A's removal to its end, the copy that removes the uninstaller killed once it deleted
+        uninstall.exe while another program holds setup.log. Returns what stays in the folder."""
         folder = unix_path(a.app_dir)
         remover = self.start_to_the_last_box(a)
         try:
@@ -371,14 +406,45 @@ class Interrupted(RemovalCase):
         left = sorted(os.listdir(folder))
         self.assertIn("setup.log", left)
         self.assertNotIn("uninstall.exe", left)
+        return left
+
+    def test_copy_killed_between_its_deletions(self):
+        """Nothing is left that could run the removal again, so each item that stays is on the
+        restart's list of deletions, and the restart takes it."""
+        before = prefix_files()
+        a, b = self.install_pair()
+        left = self.kill_copy_holding_the_log(a)
         self.assertEqual(sorted(p.lower() for p in scheduled_inside(a.app_dir)),
                          sorted([a.app_dir.lower()] + [(a.app_dir + "\\" + name).lower() for name in left]))
         restart()
+        folder = unix_path(a.app_dir)
         self.assertFalse(os.path.exists(folder), os.listdir(folder) if os.path.exists(folder) else "")
         self.assertEqual(scheduled_inside(a.app_dir), [])
         self.assertEqual(self.counts(), {"common.dll": 1, "sgate.dll": 0})
         self.assert_each_library_once()
         self.remove(b)
+        self.assert_prefix_as_before(before)
+
+    def test_copy_killed_between_its_deletions_on_windows_98(self):
+        """Windows 95, 98 and ME keep the restart's deletions in WinInit.Ini [Rename], as
+        "NUL=" and the short path; a copy that finishes takes its lines out again."""
+        before = prefix_files()
+        a, b = self.install_pair()
+        short = short_path(a.app_dir)
+        # Every program of the prefix started from now on is told it runs on Windows 98.
+        reg("add", "HKCU\\Software\\Wine", "/v", "Version", "/d", "win98")
+        self.cleanups.append(lambda: run_wine(["reg", "delete", "HKCU\\Software\\Wine", "/v", "Version", "/f"]))
+        self.cleanups.append(remove_wininit)
+        left = self.kill_copy_holding_the_log(a)
+        self.assertEqual(scheduled_inside(a.app_dir), [])
+        self.assertEqual(sorted(wininit_deletions_inside(short)),
+                         sorted([short.lower()] + [(short + "\\" + short_name(a.app_dir, n)).lower() for n in left]))
+        remove_tree(unix_path(a.app_dir))
+        short = short_path(b.app_dir)
+        self.remove(b)
+        self.assertEqual(wininit_deletions_inside(short), [])
+        remove_wininit()
+        self.assertEqual(self.counts(), {"common.dll": 0, "sgate.dll": 0})
         self.assert_prefix_as_before(before)
 
 
