@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "CallbackFailure.h"
 #include "Com.h"
@@ -112,6 +113,31 @@ TEST(UniqueHKey, ClosesTheKey)
     EXPECT_FALSE(IsOpenKey(raw));
 }
 
+TEST(UniqueHModule, FreesTheLibraryItLoaded)
+{
+    // A library the test program does not use otherwise, so its one load is ours.
+    ASSERT_EQ(GetModuleHandleA("msacm32.dll"), nullptr);
+    {
+        UniqueHModule library(LoadLibraryA("msacm32.dll"));
+        ASSERT_TRUE(library.valid());
+        EXPECT_EQ(GetModuleHandleA("msacm32.dll"), library.get());
+    }
+    EXPECT_EQ(GetModuleHandleA("msacm32.dll"), nullptr);
+}
+
+TEST(UniqueHGlobal, FreesTheBlock)
+{
+    HGLOBAL raw = nullptr;
+    {
+        UniqueHGlobal block(GlobalAlloc(GMEM_MOVEABLE, 64));
+        raw = block.get();
+        ASSERT_TRUE(block.valid());
+        EXPECT_EQ(GlobalSize(raw), 64u);
+    }
+    // A freed movable block's handle no longer names one: its flags read GMEM_INVALID_HANDLE.
+    EXPECT_EQ(GlobalFlags(raw), static_cast<UINT>(GMEM_INVALID_HANDLE));
+}
+
 TEST(GdiObjects, AFontIsDeletedAtTheEnd)
 {
     HFONT raw = nullptr;
@@ -195,6 +221,40 @@ TEST(ComPtr, ReleasesItsOneReference)
         EXPECT_EQ(moved.release(), &b);
     }
     EXPECT_EQ(b.references, 1u) << "a released reference is the caller's";
+}
+
+// An allocator that records what it is given back.
+class RecordingAllocator : public IMalloc {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    void* STDMETHODCALLTYPE Alloc(SIZE_T) override { return nullptr; }
+    void* STDMETHODCALLTYPE Realloc(void*, SIZE_T) override { return nullptr; }
+    void STDMETHODCALLTYPE Free(void* block) override { freed.push_back(block); }
+    SIZE_T STDMETHODCALLTYPE GetSize(void*) override { return 0; }
+    int STDMETHODCALLTYPE DidAlloc(void*) override { return -1; }
+    void STDMETHODCALLTYPE HeapMinimize() override {}
+    std::vector<void*> freed;
+};
+
+TEST(MallocBlock, GivesItsBlockBackToItsAllocatorOnce)
+{
+    RecordingAllocator allocator;
+    int block = 0;
+    {
+        MallocBlock<int> owned(&allocator, &block);
+        EXPECT_EQ(owned.get(), &block);
+        EXPECT_TRUE(allocator.freed.empty());
+        MallocBlock<int> none(&allocator, nullptr);
+        MallocBlock<int> noAllocator(nullptr, &block);
+    }
+    ASSERT_EQ(allocator.freed.size(), 1u) << "an empty block and a block without allocator free nothing";
+    EXPECT_EQ(allocator.freed[0], &block);
 }
 
 TEST(ComInitialization, BalancesEverySuccessfulCall)
