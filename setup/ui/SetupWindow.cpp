@@ -16,6 +16,7 @@
 #include "ProcessPage.h"
 #include "ProgramGroupPage.h"
 #include "ReadmePage.h"
+#include "RecordFields.h"
 #include "RegistryHandler.h"
 #include "ReinstallPage.h"
 #include "SetupApp.h"
@@ -341,8 +342,7 @@ bool SetupWindow::checkEarlierInstallation()
     INT_PTR answer = runPage<ReinstallPage>(m_context, nullptr);
     if (answer == CmdReinstallUninstall) {
         userData.close();
-        RegistryKey uninstall(HKEY_LOCAL_MACHINE,
-                              "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + m_context.productName());
+        RegistryKey uninstall(HKEY_LOCAL_MACHINE, std::string(uninstallKey) + "\\" + m_context.productName());
         std::string command;
         if (uninstall.readText("UninstallString", command) &&
             startProcess(command, wizard::folderOf(wizard::uninstallProgram(command))))
