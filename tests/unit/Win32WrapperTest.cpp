@@ -293,4 +293,31 @@ TEST(CallbackFailure, CarriesTheFirstFailureOnce)
     EXPECT_FALSE(callback::failed());
 }
 
+DWORD WINAPI KeepAFailure(void*)
+{
+    try {
+        throw std::runtime_error("on another thread");
+    } catch (...) {
+        callback::keepFailure();
+    }
+    return 0;
+}
+
+// A callback on a thread of the system's (the host's dial report) keeps its failure for the
+// GUI thread's loop to throw on.
+TEST(CallbackFailure, AFailureKeptOnAnotherThreadIsThrownOnHere)
+{
+    UniqueHandle thread(CreateThread(nullptr, 0, &KeepAFailure, nullptr, 0, nullptr));
+    ASSERT_TRUE(thread.valid());
+    ASSERT_EQ(WaitForSingleObject(thread.get(), 10000), WAIT_OBJECT_0);
+    ASSERT_TRUE(callback::failed());
+    try {
+        callback::rethrowFailure();
+        FAIL() << "the kept failure was not thrown";
+    } catch (const std::runtime_error& failure) {
+        EXPECT_STREQ(failure.what(), "on another thread");
+    }
+    EXPECT_FALSE(callback::failed());
+}
+
 } // namespace
