@@ -272,34 +272,40 @@ TEST(ComInitialization, BalancesEverySuccessfulCall)
         CoUninitialize();
 }
 
+void KeepFailure(const char* text)
+{
+    try {
+        throw std::runtime_error(text);
+    } catch (...) {
+        callback::keepFailure();
+    }
+}
+
+// The text of the failure rethrowFailure throws; empty when it throws none.
+std::string RethrownText()
+{
+    try {
+        callback::rethrowFailure();
+    } catch (const std::runtime_error& failure) {
+        return failure.what();
+    }
+    return std::string();
+}
+
 TEST(CallbackFailure, CarriesTheFirstFailureOnce)
 {
     EXPECT_FALSE(callback::failed());
-    callback::rethrowFailure(); // nothing kept: nothing thrown
-    for (const char* text : {"first", "second"}) {
-        try {
-            throw std::runtime_error(text);
-        } catch (...) {
-            callback::keepFailure();
-        }
-    }
+    EXPECT_EQ(RethrownText(), "") << "nothing kept: nothing thrown";
+    KeepFailure("first");
+    KeepFailure("second");
     ASSERT_TRUE(callback::failed());
-    try {
-        callback::rethrowFailure();
-        FAIL() << "the kept failure was not thrown";
-    } catch (const std::runtime_error& failure) {
-        EXPECT_STREQ(failure.what(), "first");
-    }
+    EXPECT_EQ(RethrownText(), "first");
     EXPECT_FALSE(callback::failed());
 }
 
 DWORD WINAPI KeepAFailure(void*)
 {
-    try {
-        throw std::runtime_error("on another thread");
-    } catch (...) {
-        callback::keepFailure();
-    }
+    KeepFailure("on another thread");
     return 0;
 }
 
@@ -311,12 +317,7 @@ TEST(CallbackFailure, AFailureKeptOnAnotherThreadIsThrownOnHere)
     ASSERT_TRUE(thread.valid());
     ASSERT_EQ(WaitForSingleObject(thread.get(), 10000), WAIT_OBJECT_0);
     ASSERT_TRUE(callback::failed());
-    try {
-        callback::rethrowFailure();
-        FAIL() << "the kept failure was not thrown";
-    } catch (const std::runtime_error& failure) {
-        EXPECT_STREQ(failure.what(), "on another thread");
-    }
+    EXPECT_EQ(RethrownText(), "on another thread");
     EXPECT_FALSE(callback::failed());
 }
 
