@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "App.h"
+#include "CallbackFailure.h"
 
 CDialupConnection* CDialupConnection::s_current = nullptr;
 
@@ -77,10 +78,22 @@ void WINAPI CDialupConnection::DialNotification(UINT, DWORD state, DWORD error)
     // The dial service may call from a thread of its own; the state changes and the
     // owner's handlers must run on the UI thread, so the report is carried there and this
     // thread waits until it has been handled.
-    if (self->m_hWnd != nullptr)
+    if (self->m_hWnd != nullptr) {
         ::SendMessageA(self->m_hWnd, DialEventMessage, state, error);
-    else
+        return;
+    }
+    // Without a window the report is handled here, on the dial service's thread, whose frames
+    // nothing may unwind into either (CallbackFailure.h). The failure is kept, and a message
+    // wakes the UI thread, whose message loop then ends the program with it. The thread is
+    // the system's, so its exception state is made here, before a throw could need it.
+    callback::prepareThread();
+    try {
         self->HandleDialEvent(state, error);
+    } catch (...) {
+        callback::keepFailure();
+        if (self->m_pNotifyWnd != nullptr && self->m_pNotifyWnd->m_hWnd != nullptr)
+            ::PostMessageA(self->m_pNotifyWnd->m_hWnd, WM_NULL, 0, 0);
+    }
 }
 
 LRESULT CDialupConnection::OnDialEvent(WPARAM state, LPARAM error)

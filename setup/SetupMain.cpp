@@ -1,7 +1,7 @@
 // Entry point of setup: start-up in a fixed order, the message loop and the failure box.
-#include <windows.h>
+#include "Com.h"
+
 #include <commctrl.h>
-#include <objbase.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -25,18 +25,6 @@ void onOutOfMemory()
 {
     throw WinException("Out of memory");
 }
-
-class ComInitializer {
-public:
-    ComInitializer()
-    {
-        if (CoInitialize(nullptr) != S_OK)
-            throw WinException("Couldn't initialize COM");
-    }
-    ~ComInitializer() { CoUninitialize(); }
-    ComInitializer(const ComInitializer&) = delete;
-    ComInitializer& operator=(const ComInitializer&) = delete;
-};
 
 void initCommonControls()
 {
@@ -85,7 +73,9 @@ HICON loadIcon(int width, int height)
 int runSetup()
 {
     std::unique_ptr<SetupContext> context = std::make_unique<SetupContext>();
-    ComInitializer com;
+    ComInitialization com;
+    if (com.result() != S_OK)
+        throw WinException("Couldn't initialize COM");
     initCommonControls();
     context->setVariable("SourceDir", moduleFolder());
     processCommandLine(*context, __argc, __argv);
@@ -152,6 +142,7 @@ void showFailure(const char* text, const char* caption)
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
     storeInstanceHandle(instance);
+    callback::prepareThread();
     std::set_new_handler(onOutOfMemory);
     try {
         return runSetup();

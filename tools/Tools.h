@@ -16,7 +16,8 @@ public:
     virtual ~CTools();
 
     // The resolver's official name of the address, or a copy of the text unchanged when
-    // it has none. Blocks for as long as the resolver takes.
+    // it has none (or when memory ran out; the empty text when even the copy could not be
+    // made). Never throws. Blocks for as long as the resolver takes.
     static CString ResolveHostName(CString& address);
     static CString ResolveHostName(const char* address);
 };

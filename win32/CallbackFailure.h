@@ -13,7 +13,7 @@ namespace callback {
 // at the thread's first throw (win32 threads: with malloc); when that first throw is for
 // want of memory, it cannot, and the program ends in std::terminate. This makes it now.
 void prepareThread();
-// Keeps the exception being handled; only the first one of a run counts.
+// Keeps the exception being handled, on any thread; only the first one of a run counts.
 void keepFailure();
 bool failed();
 // Throws the kept exception, if any, and forgets it.

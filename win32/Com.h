@@ -1,7 +1,8 @@
 // COM for one thread and the interface pointers it hands out.
 #pragma once
 
-#include <winsock2.h>
+#include "SystemHeaders.h"
+
 #include <objbase.h>
 
 #include "Handles.h"
@@ -41,4 +42,25 @@ public:
     Interface* operator->() const { return this->get(); }
     // For QueryInterface and CoCreateInstance, which take void**.
     void** putVoid() { return reinterpret_cast<void**>(this->put()); }
+};
+
+// A block an IMalloc handed out (a shell item list, say), given back to the same allocator at
+// the end. The allocator must outlive the block; without one, the block is left alone.
+template <typename Block>
+class MallocBlock {
+public:
+    MallocBlock(IMalloc* allocator, Block* block) : m_allocator(allocator), m_block(block) {}
+    ~MallocBlock()
+    {
+        if (m_allocator != nullptr && m_block != nullptr)
+            m_allocator->Free(m_block);
+    }
+    MallocBlock(const MallocBlock&) = delete;
+    MallocBlock& operator=(const MallocBlock&) = delete;
+
+    Block* get() const { return m_block; }
+
+private:
+    IMalloc* m_allocator;
+    Block* m_block;
 };

@@ -1,8 +1,7 @@
 // Scopes of device-context use: a window's DC, a paint, an object selected, a saved state.
 #pragma once
 
-#include <winsock2.h>
-#include <windows.h>
+#include "SystemHeaders.h"
 
 // GetDC on construction, ReleaseDC at the end.
 class WindowDc {

@@ -1,8 +1,7 @@
 // Move-only owners of Windows handles: each closes its handle when it goes.
 #pragma once
 
-#include <winsock2.h>
-#include <windows.h>
+#include "SystemHeaders.h"
 
 #include <utility>
 
@@ -68,6 +67,16 @@ struct HIconTraits {
     static HICON invalid() { return nullptr; }
     static void close(HICON h) { DestroyIcon(h); }
 };
+// A library loaded by LoadLibrary or LoadLibraryEx.
+struct HModuleTraits {
+    static HMODULE invalid() { return nullptr; }
+    static void close(HMODULE h) { FreeLibrary(h); }
+};
+// A block of GlobalAlloc (unlocked: its owner has no lock outstanding at the end).
+struct HGlobalTraits {
+    static HGLOBAL invalid() { return nullptr; }
+    static void close(HGLOBAL h) { GlobalFree(h); }
+};
 // Fonts, bitmaps, brushes, pens, regions: whatever DeleteObject deletes.
 template <typename Object>
 struct GdiObjectTraits {
@@ -86,6 +95,8 @@ using UniqueFile = UniqueHandleOf<HANDLE, FileHandleTraits>;
 using UniqueFind = UniqueHandleOf<HANDLE, FindHandleTraits>;
 using UniqueHMenu = UniqueHandleOf<HMENU, HMenuTraits>;
 using UniqueHIcon = UniqueHandleOf<HICON, HIconTraits>;
+using UniqueHModule = UniqueHandleOf<HMODULE, HModuleTraits>;
+using UniqueHGlobal = UniqueHandleOf<HGLOBAL, HGlobalTraits>;
 using UniqueGdiObject = UniqueHandleOf<HGDIOBJ, GdiObjectTraits<HGDIOBJ>>;
 using UniqueHFont = UniqueHandleOf<HFONT, GdiObjectTraits<HFONT>>;
 using UniqueHBitmap = UniqueHandleOf<HBITMAP, GdiObjectTraits<HBITMAP>>;

@@ -29,12 +29,11 @@ const char* const lists[] = {
     "SYSTEM_FILES",        "REGISTRY_ENTRIES",  "FILE_TYPES",     "SHORTCUTS",    "INI_FILES",
 };
 
-const char* const uninstallRecords[] = {
-    "key,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%ProductName%",
-    "value,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%ProductName%,DisplayName,S,"
-    "%AddRemoveProgramsDescription%",
-    "value,HKLM,SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\%ProductName%,UninstallString,S,"
-    "\"%AppDir%\\uninstall.exe\"",
+// The text before and after uninstallKey in each record.
+const char* const uninstallRecords[][2] = {
+    {"key,HKLM,", "\\%ProductName%"},
+    {"value,HKLM,", "\\%ProductName%,DisplayName,S,%AddRemoveProgramsDescription%"},
+    {"value,HKLM,", "\\%ProductName%,UninstallString,S,\"%AppDir%\\uninstall.exe\""},
 };
 
 // Thrown between records when the program is ending; it leaves the sequence like any failure.
@@ -120,8 +119,8 @@ void InstallThread::sequence()
         // The entry and the key are the product's own only under a name of its own; without
         // one they would land on, and be removed with, the keys above.
         if (m_context.variableIsTrue("EnableUninstaller") && isKeyName(m_context.productName())) {
-            for (const char* text : uninstallRecords)
-                registry.apply(m_context.expandRecord(text));
+            for (const auto& text : uninstallRecords)
+                registry.apply(m_context.expandRecord(text[0] + std::string(uninstallKey) + text[1]));
         }
         if (isKeyName(m_context.companyName()) && isKeyName(m_context.productName()) &&
             isKeyName(m_context.productVersion()))

@@ -1,23 +1,19 @@
 // FileVersionInfo: probing the file, loading it as a module and reading its version block.
-#include <windows.h>
+#include "FileVersionInfo.h"
 
 #include <cstring>
 #include <new>
 
-#include "FileVersionInfo.h"
+#include "Handles.h"
 
 FileVersionInfo::FileVersionInfo(const std::string& fileName)
 {
     // A file that is no module at all must not be given to LoadLibrary.
-    HMODULE probe = LoadLibraryExA(fileName.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (probe == nullptr)
+    if (!UniqueHModule(LoadLibraryExA(fileName.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE)).valid())
         return;
-    FreeLibrary(probe);
-    HMODULE module = LoadLibraryA(fileName.c_str());
-    if (module == nullptr)
-        return;
-    readVersion(fileName);
-    FreeLibrary(module);
+    UniqueHModule module(LoadLibraryA(fileName.c_str()));
+    if (module.valid())
+        readVersion(fileName);
 }
 
 void FileVersionInfo::readVersion(const std::string& fileName)

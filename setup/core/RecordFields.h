@@ -63,8 +63,12 @@ struct ProgramRecord {
     std::string seventh;
 };
 
+// The key under HKEY_LOCAL_MACHINE that holds each product's removal entry, one subkey named
+// by the product: written by the installation, read by the wizard and by uninstall.exe.
+inline constexpr char uninstallKey[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
 // True for a name that makes a key of its own below the key it is appended to: not empty,
-// and no part between backslashes empty. An empty product name appended to "...\Uninstall"
+// and no part between backslashes empty. An empty product name appended to uninstallKey
 // would name the Uninstall key itself.
 bool isKeyName(const std::string& name);
 

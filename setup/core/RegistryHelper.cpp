@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Handles.h"
+
 namespace {
 
 HKEY rootKey(int root)
@@ -31,8 +33,8 @@ bool RegistryHelper::getString(int root, const std::string& valuePath, std::stri
     std::size_t slash = valuePath.rfind('\\');
     std::string keyPath = slash == std::string::npos ? std::string() : valuePath.substr(0, slash);
     std::string valueName = slash == std::string::npos ? valuePath : valuePath.substr(slash + 1);
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(base, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+    UniqueHKey key;
+    if (RegOpenKeyExA(base, keyPath.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS)
         return false;
     // The query gets room to spare: some systems count a byte more than the text and its zero
     // and refuse a buffer that the text alone fills. What is longer than 259 characters still
@@ -40,8 +42,8 @@ bool RegistryHelper::getString(int root, const std::string& valuePath, std::stri
     BYTE data[2 * MAX_PATH + 2] = {};
     DWORD size = sizeof(data) - 1;
     DWORD type = REG_NONE;
-    LONG result = RegQueryValueExA(key, valueName.c_str(), nullptr, &type, data, &size);
-    RegCloseKey(key);
+    LONG result = RegQueryValueExA(key.get(), valueName.c_str(), nullptr, &type, data, &size);
+    key.reset();
     if (result != ERROR_SUCCESS)
         return false;
     std::string value;

@@ -1,8 +1,9 @@
 // thread::Thread: creation through the runtime library, the one start and the entry routine.
 #include "Thread.h"
 
-#include <windows.h>
 #include <process.h>
+
+#include "CallbackFailure.h"
 
 namespace thread {
 
@@ -13,12 +14,7 @@ Thread::Thread()
     uintptr_t handle = _beginthreadex(nullptr, 0, &Thread::entry, this, CREATE_SUSPENDED, &id);
     if (handle == 0)
         throw Error("Can't create thread.");
-    m_handle = reinterpret_cast<void*>(handle);
-}
-
-Thread::~Thread()
-{
-    CloseHandle(m_handle);
+    m_handle.reset(reinterpret_cast<HANDLE>(handle));
 }
 
 unsigned long Thread::start()
@@ -26,7 +22,7 @@ unsigned long Thread::start()
     if (m_started)
         throw Error("Thread can be started only once.");
     m_started = true;
-    DWORD previous = ResumeThread(m_handle);
+    DWORD previous = ResumeThread(m_handle.get());
     if (previous == static_cast<DWORD>(-1))
         throw Error("Thread can not be started.");
     return previous;
@@ -34,6 +30,8 @@ unsigned long Thread::start()
 
 unsigned __stdcall Thread::entry(void* object)
 {
+    // Before anything can throw (CallbackFailure.h).
+    callback::prepareThread();
     try {
         static_cast<Thread*>(object)->run();
     } catch (...) {

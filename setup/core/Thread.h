@@ -1,6 +1,8 @@
 // thread::Thread: a worker thread created suspended, started once, whose work is run().
 #pragma once
 
+#include "Handles.h"
+
 namespace thread {
 
 // Both texts are literals of the program and are not copied.
@@ -26,7 +28,7 @@ public:
     // Creates the thread suspended; throws Error "Can't create thread.".
     Thread();
     // Closes the handle; neither waits for the thread nor stops it.
-    virtual ~Thread();
+    virtual ~Thread() = default;
     Thread(const Thread&) = delete;
     Thread& operator=(const Thread&) = delete;
 
@@ -34,8 +36,7 @@ public:
     // started only once." on a second call and "Thread can not be started." when resuming fails.
     unsigned long start();
 
-    // The Windows thread handle (a HANDLE).
-    void* handle() const { return m_handle; }
+    HANDLE handle() const { return m_handle.get(); }
 
 protected:
     // The thread's work; an exception that leaves it ends the thread quietly with exit code 0.
@@ -45,7 +46,7 @@ private:
     static unsigned __stdcall entry(void* object);
 
     bool m_started = false;
-    void* m_handle = nullptr;
+    UniqueHandle m_handle;
 };
 
 } // namespace thread

@@ -1,5 +1,7 @@
 // WindowsPlatform: folders, registry values, files and version of the running Windows.
-#include <windows.h>
+#include "Com.h"
+#include "Handles.h"
+
 #include <shlobj.h>
 
 #include "RegistryHelper.h"
@@ -83,15 +85,14 @@ std::string WindowsPlatform::shellFolder(ShellFolder folder)
     LPITEMIDLIST item = nullptr;
     if (FAILED(SHGetSpecialFolderLocation(nullptr, csidlOf(folder), &item)) || item == nullptr)
         return std::string();
-    char buffer[MAX_PATH] = {};
-    bool named = SHGetPathFromIDListA(item, buffer) != FALSE;
     // The folders are read before COM is initialised: the shell's own allocator frees the
     // list there, also on the Windows 95 shell, where CoTaskMemFree would not be the right one.
-    IMalloc* allocator = nullptr;
-    if (SUCCEEDED(SHGetMalloc(&allocator)) && allocator != nullptr) {
-        allocator->Free(item);
-        allocator->Release();
-    }
+    ComPtr<IMalloc> allocator;
+    if (FAILED(SHGetMalloc(allocator.put())))
+        allocator.release();
+    MallocBlock<ITEMIDLIST> list(allocator.get(), item);
+    char buffer[MAX_PATH] = {};
+    bool named = SHGetPathFromIDListA(list.get(), buffer) != FALSE;
     return named ? std::string(buffer) : std::string();
 }
 
@@ -102,15 +103,14 @@ bool WindowsPlatform::machineSoftwareString(const std::string& key, const std::s
 
 bool WindowsPlatform::commonFilesDir(std::string& text)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, &key) !=
+    UniqueHKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0, KEY_READ, key.put()) !=
         ERROR_SUCCESS)
         return false;
     // Taken as text whatever its type; the extra byte keeps a full buffer terminated.
     char data[MAX_PATH + 1] = {};
     DWORD size = MAX_PATH;
-    LONG result = RegQueryValueExA(key, "CommonFilesDir", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
-    RegCloseKey(key);
+    LONG result = RegQueryValueExA(key.get(), "CommonFilesDir", nullptr, nullptr, reinterpret_cast<BYTE*>(data), &size);
     if (result != ERROR_SUCCESS)
         return false;
     text = data;

@@ -1,26 +1,20 @@
 // BackBuffer: the rendered background of the setup window, copied on every paint.
 #pragma once
 
-#include <windows.h>
+#include "Handles.h"
 
 class BackBuffer {
 public:
     BackBuffer() = default;
-    ~BackBuffer() { replace(nullptr); }
     BackBuffer(const BackBuffer&) = delete;
     BackBuffer& operator=(const BackBuffer&) = delete;
 
-    void replace(HBITMAP bitmap)
-    {
-        if (m_bitmap != nullptr)
-            DeleteObject(m_bitmap);
-        m_bitmap = bitmap;
-    }
-    HBITMAP get() const { return m_bitmap; }
+    void replace(UniqueHBitmap bitmap) { m_bitmap = std::move(bitmap); }
+    HBITMAP get() const { return m_bitmap.get(); }
 
     int width = 0;
     int height = 0;
 
 private:
-    HBITMAP m_bitmap = nullptr;
+    UniqueHBitmap m_bitmap;
 };

@@ -4,17 +4,17 @@
 #include <string>
 
 #include "BackgroundLayout.h"
+#include "Gdi.h"
+#include "Handles.h"
 #include "SetupContext.h"
 
 namespace {
 
 void solid(HDC dc, int x, int y, int width, int height, COLORREF colour)
 {
-    HBRUSH brush = CreateSolidBrush(colour);
-    HGDIOBJ previous = SelectObject(dc, brush);
+    UniqueHBrush brush(CreateSolidBrush(colour));
+    SelectedObject selection(dc, brush.get());
     PatBlt(dc, x, y, width, height, PATCOPY);
-    SelectObject(dc, previous);
-    DeleteObject(brush);
 }
 
 struct LineSettings {
@@ -43,20 +43,19 @@ void BackgroundPainter::paint(HDC dc, int width, int height)
          background::windowBands(height, m_context.variableIsTrue("SWGradientFill"), from, to))
         solid(dc, 0, band.y, width, band.height, band.colour);
 
-    int previousMode = SetBkMode(dc, TRANSPARENT);
-    UINT previousAlign = GetTextAlign(dc);
-    COLORREF previousColour = GetTextColor(dc);
-    HGDIOBJ previousFont = nullptr;
-    HFONT fonts[3] = {};
+    // Declared before the saved state, so they are deleted only once it has put the DC's own
+    // font back.
+    UniqueHFont fonts[3];
+    SavedDcState saved(dc);
+    SetBkMode(dc, TRANSPARENT);
     int headingLine = 0;
     for (int i = 0; i < 3; ++i) {
         const LineSettings& line = lines[i];
         LOGFONTA logFont;
         m_context.fontSetting(line.font, logFont);
-        fonts[i] = CreateFontIndirectA(&logFont);
-        HGDIOBJ selected = SelectObject(dc, fonts[i]);
+        fonts[i].reset(CreateFontIndirectA(&logFont));
+        SelectObject(dc, fonts[i].get());
         if (i == 0) {
-            previousFont = selected;
             TEXTMETRICA metrics = {};
             GetTextMetricsA(dc, &metrics);
             headingLine = metrics.tmHeight + metrics.tmExternalLeading;
@@ -74,10 +73,4 @@ void BackgroundPainter::paint(HDC dc, int width, int height)
         SetTextColor(dc, m_context.variableNumber(line.colour, 16));
         TextOutA(dc, anchor.x, anchor.y, text.c_str(), static_cast<int>(text.size()));
     }
-    SelectObject(dc, previousFont);
-    SetTextColor(dc, previousColour);
-    SetTextAlign(dc, previousAlign);
-    SetBkMode(dc, previousMode);
-    for (HFONT font : fonts)
-        DeleteObject(font);
 }

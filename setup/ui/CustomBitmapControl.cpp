@@ -2,6 +2,7 @@
 #include "CustomBitmapControl.h"
 
 #include "CallbackFailure.h"
+#include "Gdi.h"
 
 void CustomBitmapControl::subclass(HWND control)
 {
@@ -50,10 +51,8 @@ LRESULT CALLBACK CustomBitmapControl::windowProcedure(HWND window, UINT message,
     try {
         if (message != WM_PAINT || !self->showsPicture())
             return CallWindowProcA(self->m_previous, window, message, wParam, lParam);
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(window, &paint);
-        self->m_picture.render(dc, 0, 0);
-        EndPaint(window, &paint);
+        PaintDc dc(window);
+        self->m_picture.render(dc.get(), 0, 0);
         return 0;
     } catch (...) {
         callback::keepFailure();

@@ -1,6 +1,8 @@
 // FolderBrowser: SHBrowseForFolder rooted at the desktop, titled from the language file.
 #include "FolderBrowser.h"
 
+#include "Com.h"
+
 #include <shlobj.h>
 
 #include "SetupContext.h"
@@ -26,18 +28,17 @@ int CALLBACK onBrowseEvent(HWND dialog, UINT message, LPARAM, LPARAM data)
 std::string FolderBrowser::browseForFolder(SetupContext& context, HWND owner)
 {
     std::string path;
-    IShellFolder* desktop = nullptr;
-    if (FAILED(SHGetDesktopFolder(&desktop)) || desktop == nullptr)
+    ComPtr<IShellFolder> desktop;
+    if (FAILED(SHGetDesktopFolder(desktop.put())) || !desktop.valid())
         throw WinException("SHGetDesktopFolder failed");
-    IMalloc* allocator = nullptr;
-    if (SHGetMalloc(&allocator) == E_FAIL || allocator == nullptr) {
-        desktop->Release();
+    ComPtr<IMalloc> allocator;
+    if (SHGetMalloc(allocator.put()) == E_FAIL || !allocator.valid())
         throw WinException("Couldn't obtain Shell Malloc");
-    }
     WCHAR empty[1] = {0};
     LPITEMIDLIST root = nullptr;
     ULONG eaten = 0;
     if (SUCCEEDED(desktop->ParseDisplayName(owner, nullptr, empty, &eaten, &root, nullptr)) && root != nullptr) {
+        MallocBlock<ITEMIDLIST> rootList(allocator.get(), root);
         BrowseTexts texts{context.getVariable("ChooseDirTitle"), context.getVariable("ChooseDirText1")};
         char displayName[MAX_PATH] = {};
         BROWSEINFOA info = {};
@@ -48,16 +49,12 @@ std::string FolderBrowser::browseForFolder(SetupContext& context, HWND owner)
         info.ulFlags = BIF_RETURNONLYFSDIRS;
         info.lpfn = onBrowseEvent;
         info.lParam = reinterpret_cast<LPARAM>(&texts);
-        LPITEMIDLIST chosen = SHBrowseForFolderA(&info);
-        if (chosen != nullptr) {
+        MallocBlock<ITEMIDLIST> chosen(allocator.get(), SHBrowseForFolderA(&info));
+        if (chosen.get() != nullptr) {
             char buffer[MAX_PATH] = {};
-            if (SHGetPathFromIDListA(chosen, buffer))
+            if (SHGetPathFromIDListA(chosen.get(), buffer))
                 path = buffer;
-            allocator->Free(chosen);
         }
-        allocator->Free(root);
     }
-    allocator->Release();
-    desktop->Release();
     return path;
 }

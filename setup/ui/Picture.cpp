@@ -3,6 +3,8 @@
 
 #include <initializer_list>
 
+#include "Handles.h"
+
 namespace {
 
 using LoadPicture = HRESULT(WINAPI*)(LPSTREAM, LONG, BOOL, REFIID, LPVOID*);
@@ -12,13 +14,15 @@ using LoadPicture = HRESULT(WINAPI*)(LPSTREAM, LONG, BOOL, REFIID, LPVOID*);
 LoadPicture pictureLoader()
 {
     for (const char* name : {"oleaut32.dll", "olepro32.dll"}) {
-        HMODULE module = LoadLibraryA(name);
-        if (module == nullptr)
+        UniqueHModule module(LoadLibraryA(name));
+        if (!module.valid())
             continue;
-        FARPROC loader = GetProcAddress(module, "OleLoadPicture");
-        if (loader != nullptr)
-            return reinterpret_cast<LoadPicture>(reinterpret_cast<void*>(loader));
-        FreeLibrary(module);
+        FARPROC loader = GetProcAddress(module.get(), "OleLoadPicture");
+        if (loader == nullptr)
+            continue;
+        // Kept loaded for the rest of the run: the function is called on every load.
+        module.release();
+        return reinterpret_cast<LoadPicture>(reinterpret_cast<void*>(loader));
     }
     return nullptr;
 }
@@ -34,77 +38,57 @@ HRESULT lastError()
 HRESULT Picture::load(const char* path)
 {
     release();
-    HANDLE file = CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    UniqueFile file(CreateFileA(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!file.valid())
         return lastError();
-    DWORD size = GetFileSize(file, nullptr);
-    if (size == INVALID_FILE_SIZE) {
-        HRESULT result = lastError();
-        CloseHandle(file);
-        return result;
-    }
+    DWORD size = GetFileSize(file.get(), nullptr);
+    if (size == INVALID_FILE_SIZE)
+        return lastError();
     // An empty file has nothing to load; GlobalAlloc of 0 bytes would give a discarded block.
-    if (size == 0) {
-        CloseHandle(file);
+    if (size == 0)
         return E_FAIL;
-    }
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
-    if (memory == nullptr) {
-        CloseHandle(file);
+    UniqueHGlobal memory(GlobalAlloc(GMEM_MOVEABLE, size));
+    if (!memory.valid())
         return E_OUTOFMEMORY;
-    }
     DWORD read = 0;
-    void* data = GlobalLock(memory);
-    BOOL ok = data != nullptr && ReadFile(file, data, size, &read, nullptr);
-    GlobalUnlock(memory);
-    CloseHandle(file);
-    if (!ok || read < size) {
-        GlobalFree(memory);
+    void* data = GlobalLock(memory.get());
+    BOOL ok = data != nullptr && ReadFile(file.get(), data, size, &read, nullptr);
+    GlobalUnlock(memory.get());
+    file.reset();
+    if (!ok || read < size)
         return E_FAIL;
-    }
-    IStream* stream = nullptr;
-    if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
-        GlobalFree(memory);
+    ComPtr<IStream> stream;
+    if (FAILED(CreateStreamOnHGlobal(memory.get(), TRUE, stream.put())))
         return E_OUTOFMEMORY;
-    }
+    // The stream frees the block when it goes.
+    memory.release();
     static const LoadPicture loader = pictureLoader();
-    void* picture = nullptr;
-    HRESULT result = loader != nullptr ? loader(stream, 0, TRUE, IID_IPicture, &picture) : E_NOTIMPL;
-    stream->Release();
+    ComPtr<IPicture> picture;
+    HRESULT result = loader != nullptr ? loader(stream.get(), 0, TRUE, IID_IPicture, picture.putVoid()) : E_NOTIMPL;
+    stream.reset();
     if (result == S_OK)
-        m_picture = static_cast<IPicture*>(picture);
-    else if (picture != nullptr)
-        static_cast<IPicture*>(picture)->Release();
+        m_picture = std::move(picture);
     return result;
-}
-
-void Picture::release()
-{
-    if (m_picture != nullptr) {
-        m_picture->Release();
-        m_picture = nullptr;
-    }
 }
 
 SIZE Picture::pixelSize() const
 {
     SIZE size = {0, 0};
-    if (m_picture == nullptr)
+    if (!m_picture.valid())
         return size;
     OLE_XSIZE_HIMETRIC width = 0;
     OLE_YSIZE_HIMETRIC height = 0;
     m_picture->get_Width(&width);
     m_picture->get_Height(&height);
-    HDC dc = CreateCompatibleDC(nullptr);
-    size.cx = MulDiv(width, GetDeviceCaps(dc, LOGPIXELSX), 2540);
-    size.cy = MulDiv(height, GetDeviceCaps(dc, LOGPIXELSY), 2540);
-    DeleteDC(dc);
+    UniqueCreatedDc dc(CreateCompatibleDC(nullptr));
+    size.cx = MulDiv(width, GetDeviceCaps(dc.get(), LOGPIXELSX), 2540);
+    size.cy = MulDiv(height, GetDeviceCaps(dc.get(), LOGPIXELSY), 2540);
     return size;
 }
 
 void Picture::render(HDC dc, int x, int y) const
 {
-    if (m_picture == nullptr)
+    if (!m_picture.valid())
         return;
     SIZE size = pixelSize();
     if (size.cx <= 0 || size.cy <= 0)

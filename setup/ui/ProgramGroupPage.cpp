@@ -1,11 +1,10 @@
 // ProgramGroupPage: the folders of the user's Programs menu to pick from, and the group edit.
 #include "ProgramGroupPage.h"
 
-#include <windows.h>
-
 #include <string>
 
 #include "ControlHelpers.h"
+#include "Handles.h"
 #include "SetupContext.h"
 #include "WindowsPlatform.h"
 
@@ -16,8 +15,9 @@ void listFolders(HWND list, const std::string& folder)
     if (folder.empty())
         return;
     WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "\\*.*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE)
+    // Owned: the names below are built in allocated strings, which may throw.
+    UniqueFind search(FindFirstFileA((folder + "\\*.*").c_str(), &found));
+    if (!search.valid())
         return;
     do {
         if (found.cFileName[0] == '.')
@@ -25,8 +25,7 @@ void listFolders(HWND list, const std::string& folder)
         DWORD attributes = GetFileAttributesA((folder + "\\" + found.cFileName).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
             controls::addListItem(list, found.cFileName);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
+    } while (FindNextFileA(search.get(), &found));
 }
 
 } // namespace

@@ -7,8 +7,8 @@ void ReadmeWaitThread::run()
 {
     // The setup window may delete this object while the viewer is still open.
     HWND window = m_window;
-    HANDLE process = m_process;
-    WaitForSingleObject(process, INFINITE);
-    CloseHandle(process);
+    UniqueHandle process(std::move(m_process));
+    WaitForSingleObject(process.get(), INFINITE);
+    process.reset();
     PostMessageA(window, WM_COMMAND, CmdReadmeClosed, 0);
 }

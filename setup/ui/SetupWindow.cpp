@@ -4,15 +4,19 @@
 #include <shellapi.h>
 
 #include <string>
+#include <utility>
 
 #include "BackgroundPainter.h"
 #include "FinishPage.h"
+#include "Gdi.h"
+#include "Handles.h"
 #include "InstallThread.h"
 #include "LanguagePage.h"
 #include "LicensePage.h"
 #include "ProcessPage.h"
 #include "ProgramGroupPage.h"
 #include "ReadmePage.h"
+#include "RecordFields.h"
 #include "RegistryHandler.h"
 #include "ReinstallPage.h"
 #include "SetupApp.h"
@@ -37,35 +41,27 @@ class RegistryKey {
 public:
     RegistryKey(HKEY root, const std::string& path)
     {
-        if (RegOpenKeyExA(root, path.c_str(), 0, KEY_QUERY_VALUE, &m_key) != ERROR_SUCCESS)
-            m_key = nullptr;
+        if (RegOpenKeyExA(root, path.c_str(), 0, KEY_QUERY_VALUE, m_key.put()) != ERROR_SUCCESS)
+            m_key.release();
     }
-    ~RegistryKey() { close(); }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
 
-    bool isOpen() const { return m_key != nullptr; }
-    void close()
-    {
-        if (m_key != nullptr)
-            RegCloseKey(m_key);
-        m_key = nullptr;
-    }
+    bool isOpen() const { return m_key.valid(); }
+    void close() { m_key.reset(); }
     // At most 260 bytes, as the value was written.
     bool readText(const char* name, std::string& text) const
     {
         char buffer[261] = {};
         DWORD size = 260;
         DWORD type = 0;
-        if (m_key == nullptr ||
-            RegQueryValueExA(m_key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size) != ERROR_SUCCESS)
+        if (!m_key.valid() || RegQueryValueExA(m_key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(buffer),
+                                               &size) != ERROR_SUCCESS)
             return false;
         text = buffer;
         return true;
     }
 
 private:
-    HKEY m_key = nullptr;
+    UniqueHKey m_key;
 };
 
 // Windows NT restarts only for a process whose shutdown privilege is switched on; the user
@@ -74,15 +70,16 @@ void enableShutdownPrivilege()
 {
     if (!WindowsVersion::query().isNT())
         return;
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+    UniqueHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.put())) {
+        token.release();
         return;
+    }
     TOKEN_PRIVILEGES privileges = {};
     privileges.PrivilegeCount = 1;
     privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
     if (LookupPrivilegeValueA(nullptr, "SeShutdownPrivilege", &privileges.Privileges[0].Luid))
-        AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr);
-    CloseHandle(token);
+        AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
 }
 
 bool startProcess(const std::string& commandLine, const std::string& folder)
@@ -94,8 +91,8 @@ bool startProcess(const std::string& commandLine, const std::string& folder)
     if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &process))
         return false;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    UniqueHandle thread(process.hThread);
+    UniqueHandle child(process.hProcess);
     return true;
 }
 
@@ -108,7 +105,7 @@ SetupWindow::SetupWindow(SetupContext& context) : m_context(context), m_unattend
 SetupWindow::~SetupWindow()
 {
     m_readmeWait.reset();
-    m_backBuffer.replace(nullptr);
+    m_backBuffer.replace(UniqueHBitmap());
 }
 
 bool SetupWindow::onCreate()
@@ -140,31 +137,26 @@ void SetupWindow::onSize(int width, int height)
 {
     m_backBuffer.width = width;
     m_backBuffer.height = height;
-    HDC windowDC = GetDC(m_window);
-    HBITMAP bitmap = CreateCompatibleBitmap(windowDC, width, height);
-    HDC memory = CreateCompatibleDC(windowDC);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    BackgroundPainter(m_context).paint(memory, width, height);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-    m_backBuffer.replace(bitmap);
-    ReleaseDC(m_window, windowDC);
+    WindowDc windowDc(m_window);
+    UniqueHBitmap bitmap(CreateCompatibleBitmap(windowDc.get(), width, height));
+    {
+        UniqueCreatedDc memory(CreateCompatibleDC(windowDc.get()));
+        SelectedObject selection(memory.get(), bitmap.get());
+        BackgroundPainter(m_context).paint(memory.get(), width, height);
+    }
+    m_backBuffer.replace(std::move(bitmap));
 }
 
 void SetupWindow::onPaint()
 {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(m_window, &paint);
+    PaintDc dc(m_window);
     if (m_backBuffer.get() != nullptr) {
-        HDC memory = CreateCompatibleDC(dc);
-        HGDIOBJ previous = SelectObject(memory, m_backBuffer.get());
+        UniqueCreatedDc memory(CreateCompatibleDC(dc.get()));
+        SelectedObject selection(memory.get(), m_backBuffer.get());
         BITMAP info = {};
         GetObjectA(m_backBuffer.get(), sizeof info, &info);
-        BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, previous);
-        DeleteDC(memory);
+        BitBlt(dc.get(), 0, 0, info.bmWidth, info.bmHeight, memory.get(), 0, 0, SRCCOPY);
     }
-    EndPaint(m_window, &paint);
 }
 
 void SetupWindow::onCommand(int code)
@@ -286,14 +278,14 @@ void SetupWindow::finalActions()
         info.lpFile = path.c_str();
         info.nShow = SW_SHOWNORMAL;
         if (ShellExecuteExA(&info)) {
+            UniqueHandle viewer(info.hProcess);
             try {
-                m_readmeWait = std::make_unique<ReadmeWaitThread>(m_window, info.hProcess);
+                m_readmeWait = std::make_unique<ReadmeWaitThread>(m_window, std::move(viewer));
                 m_readmeWait->start();
                 return;
             } catch (const thread::GenericError&) {
+                // The handle goes with the thread object, or stayed with viewer if none was made.
                 m_readmeWait.reset();
-                if (info.hProcess != nullptr)
-                    CloseHandle(info.hProcess);
             }
         }
     }
@@ -314,8 +306,8 @@ void SetupWindow::runApplicationAndClose()
             info.lpDirectory = folder.c_str();
             info.nShow = SW_SHOWNORMAL;
             // The process handle is of no use here, but it must not stay open.
-            if (ShellExecuteExA(&info) && info.hProcess != nullptr)
-                CloseHandle(info.hProcess);
+            if (ShellExecuteExA(&info))
+                UniqueHandle unused(info.hProcess);
         } else {
             startProcess(path, folder);
         }
@@ -350,8 +342,7 @@ bool SetupWindow::checkEarlierInstallation()
     INT_PTR answer = runPage<ReinstallPage>(m_context, nullptr);
     if (answer == CmdReinstallUninstall) {
         userData.close();
-        RegistryKey uninstall(HKEY_LOCAL_MACHINE,
-                              "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + m_context.productName());
+        RegistryKey uninstall(HKEY_LOCAL_MACHINE, std::string(uninstallKey) + "\\" + m_context.productName());
         std::string command;
         if (uninstall.readText("UninstallString", command) &&
             startProcess(command, wizard::folderOf(wizard::uninstallProgram(command))))

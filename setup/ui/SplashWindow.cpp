@@ -1,6 +1,7 @@
 // SplashWindow: a popup sized to its picture and centred on the screen.
 #include "SplashWindow.h"
 
+#include "Gdi.h"
 #include "SetupApp.h"
 
 bool SplashWindow::create(HWND owner, const char* path)
@@ -25,8 +26,6 @@ bool SplashWindow::create(HWND owner, const char* path)
 
 void SplashWindow::onPaint()
 {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(m_window, &paint);
-    m_picture.render(dc, 0, 0);
-    EndPaint(m_window, &paint);
+    PaintDc dc(m_window);
+    m_picture.render(dc.get(), 0, 0);
 }

@@ -22,7 +22,6 @@ const DWORD largestLog = 16 * 1024 * 1024;
 const std::size_t listedItems = 20;
 // Texts from the log are cut to this length in a box.
 const std::size_t longestShownLine = 512;
-const char uninstallKeys[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 const char lockName[] = "uninstall.lck";
 const char newLogName[] = "setup.new";
 const std::string beforeUninstallKey = "BeforeUninstall=";
@@ -370,7 +369,7 @@ bool Uninstaller::isOwnLog(const std::string& line) const
 bool Uninstaller::isUninstallEntry(const std::string& line) const
 {
     KeyLine key;
-    std::string prefix = uninstallKeys;
+    std::string prefix = std::string(uninstallKey) + "\\";
     return splitKeyLine(line, key) && key.root == "HKLM" && key.subkey.size() > prefix.size() &&
            samePath(key.subkey.substr(0, prefix.size()), prefix) &&
            key.subkey.find('\\', prefix.size()) == std::string::npos;

@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "Tools.h"
+extern "C" {
+#include "importentry.h"
+}
 
 namespace {
 
@@ -73,6 +77,54 @@ INSTANTIATE_TEST_SUITE_P(Loopback, ResolveHostName,
                                            LookupCase{"-129.0.0.1", "-129 contributes 127"},
                                            LookupCase{"383.256.512.1", "383 is 127, 256 and 512 are 0"},
                                            LookupCase{"  127.0.0.1 and more", "leading blanks, trailing text"}));
+
+void* __cdecl FailingMalloc(size_t)
+{
+    errno = ENOMEM;
+    return nullptr;
+}
+
+// Tools.dll's own allocations fail while it lives, as when memory has run out; this program's
+// keep working. The library's import entry of malloc is replaced, so operator new in its copy
+// of the runtime throws std::bad_alloc there.
+class LibraryOutOfMemory {
+public:
+    LibraryOutOfMemory()
+        : m_original(replaceImport(GetModuleHandleA("Tools.dll"), "msvcrt.dll", "malloc",
+                                   reinterpret_cast<void*>(&FailingMalloc)))
+    {
+    }
+    ~LibraryOutOfMemory()
+    {
+        if (m_original != nullptr)
+            replaceImport(GetModuleHandleA("Tools.dll"), "msvcrt.dll", "malloc", m_original);
+    }
+    LibraryOutOfMemory(const LibraryOutOfMemory&) = delete;
+    LibraryOutOfMemory& operator=(const LibraryOutOfMemory&) = delete;
+
+    bool active() const { return m_original != nullptr; }
+
+private:
+    void* m_original;
+};
+
+// The address text is too long to be kept without a block of its own, so the library's copy of
+// it needs an allocation. A failure inside the library must not reach the caller: the runtime
+// the library carries cannot throw into this program's frames, which would end it.
+TEST(Tools, AFailedAllocationInsideTheLibraryIsAFailedLookup)
+{
+    const char* address = "127.0.0.1 followed by a text longer than a short string holds";
+    CString byText;
+    {
+        LibraryOutOfMemory failing;
+        ASSERT_TRUE(failing.active()) << "Tools.dll imports no malloc to make fail";
+        byText = CTools::ResolveHostName(address);
+    }
+    // No name could be made, nor the copy of the text a failed lookup gives.
+    EXPECT_EQ(std::string(byText), "");
+    // Memory back, the library works as before.
+    EXPECT_EQ(std::string(CTools::ResolveHostName(address)), LoopbackName());
+}
 
 // The names in the loaded library's own export directory.
 std::vector<std::string> ExportedNames(HMODULE module)

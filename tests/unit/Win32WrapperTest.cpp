@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "CallbackFailure.h"
 #include "Com.h"
@@ -112,6 +113,31 @@ TEST(UniqueHKey, ClosesTheKey)
     EXPECT_FALSE(IsOpenKey(raw));
 }
 
+TEST(UniqueHModule, FreesTheLibraryItLoaded)
+{
+    // A library the test program does not use otherwise, so its one load is ours.
+    ASSERT_EQ(GetModuleHandleA("msacm32.dll"), nullptr);
+    {
+        UniqueHModule library(LoadLibraryA("msacm32.dll"));
+        ASSERT_TRUE(library.valid());
+        EXPECT_EQ(GetModuleHandleA("msacm32.dll"), library.get());
+    }
+    EXPECT_EQ(GetModuleHandleA("msacm32.dll"), nullptr);
+}
+
+TEST(UniqueHGlobal, FreesTheBlock)
+{
+    HGLOBAL raw = nullptr;
+    {
+        UniqueHGlobal block(GlobalAlloc(GMEM_MOVEABLE, 64));
+        raw = block.get();
+        ASSERT_TRUE(block.valid());
+        EXPECT_EQ(GlobalSize(raw), 64u);
+    }
+    // A freed movable block's handle no longer names one: its flags read GMEM_INVALID_HANDLE.
+    EXPECT_EQ(GlobalFlags(raw), static_cast<UINT>(GMEM_INVALID_HANDLE));
+}
+
 TEST(GdiObjects, AFontIsDeletedAtTheEnd)
 {
     HFONT raw = nullptr;
@@ -197,6 +223,40 @@ TEST(ComPtr, ReleasesItsOneReference)
     EXPECT_EQ(b.references, 1u) << "a released reference is the caller's";
 }
 
+// An allocator that records what it is given back.
+class RecordingAllocator : public IMalloc {
+public:
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+    void* STDMETHODCALLTYPE Alloc(SIZE_T) override { return nullptr; }
+    void* STDMETHODCALLTYPE Realloc(void*, SIZE_T) override { return nullptr; }
+    void STDMETHODCALLTYPE Free(void* block) override { freed.push_back(block); }
+    SIZE_T STDMETHODCALLTYPE GetSize(void*) override { return 0; }
+    int STDMETHODCALLTYPE DidAlloc(void*) override { return -1; }
+    void STDMETHODCALLTYPE HeapMinimize() override {}
+    std::vector<void*> freed;
+};
+
+TEST(MallocBlock, GivesItsBlockBackToItsAllocatorOnce)
+{
+    RecordingAllocator allocator;
+    int block = 0;
+    {
+        MallocBlock<int> owned(&allocator, &block);
+        EXPECT_EQ(owned.get(), &block);
+        EXPECT_TRUE(allocator.freed.empty());
+        MallocBlock<int> none(&allocator, nullptr);
+        MallocBlock<int> noAllocator(nullptr, &block);
+    }
+    ASSERT_EQ(allocator.freed.size(), 1u) << "an empty block and a block without allocator free nothing";
+    EXPECT_EQ(allocator.freed[0], &block);
+}
+
 TEST(ComInitialization, BalancesEverySuccessfulCall)
 {
     {
@@ -212,24 +272,52 @@ TEST(ComInitialization, BalancesEverySuccessfulCall)
         CoUninitialize();
 }
 
+void KeepFailure(const char* text)
+{
+    try {
+        throw std::runtime_error(text);
+    } catch (...) {
+        callback::keepFailure();
+    }
+}
+
+// The text of the failure rethrowFailure throws; empty when it throws none.
+std::string RethrownText()
+{
+    try {
+        callback::rethrowFailure();
+    } catch (const std::runtime_error& failure) {
+        return failure.what();
+    }
+    return std::string();
+}
+
 TEST(CallbackFailure, CarriesTheFirstFailureOnce)
 {
     EXPECT_FALSE(callback::failed());
-    callback::rethrowFailure(); // nothing kept: nothing thrown
-    for (const char* text : {"first", "second"}) {
-        try {
-            throw std::runtime_error(text);
-        } catch (...) {
-            callback::keepFailure();
-        }
-    }
+    EXPECT_EQ(RethrownText(), "") << "nothing kept: nothing thrown";
+    KeepFailure("first");
+    KeepFailure("second");
     ASSERT_TRUE(callback::failed());
-    try {
-        callback::rethrowFailure();
-        FAIL() << "the kept failure was not thrown";
-    } catch (const std::runtime_error& failure) {
-        EXPECT_STREQ(failure.what(), "first");
-    }
+    EXPECT_EQ(RethrownText(), "first");
+    EXPECT_FALSE(callback::failed());
+}
+
+DWORD WINAPI KeepAFailure(void*)
+{
+    KeepFailure("on another thread");
+    return 0;
+}
+
+// A callback on a thread of the system's (the host's dial report) keeps its failure for the
+// GUI thread's loop to throw on.
+TEST(CallbackFailure, AFailureKeptOnAnotherThreadIsThrownOnHere)
+{
+    UniqueHandle thread(CreateThread(nullptr, 0, &KeepAFailure, nullptr, 0, nullptr));
+    ASSERT_TRUE(thread.valid());
+    ASSERT_EQ(WaitForSingleObject(thread.get(), 10000), WAIT_OBJECT_0);
+    ASSERT_TRUE(callback::failed());
+    EXPECT_EQ(RethrownText(), "on another thread");
     EXPECT_FALSE(callback::failed());
 }
 
