@@ -7,7 +7,6 @@ a library in use). Each case compares the whole prefix (files of drive C:, the r
 restart operations) before and after."""
 import os
 import re
-import subprocess
 import sys
 import tempfile
 import unittest
@@ -15,14 +14,17 @@ import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 for part in ("..", os.path.join("..", "sequence"), os.path.join("..", "faults"), os.path.join("..", "coexist"),
-             os.path.join("..", "wizard")):
+             os.path.join("..", "wizard"), os.path.join("..", "removal")):
     sys.path.insert(0, os.path.join(HERE, part))
-from setup_harness import WINE_RUN, Package, crlf, run_wine, windows_path  # noqa: E402
+from setup_harness import Package, crlf, run_wine, windows_path  # noqa: E402
 from testlib import DRIVE_C, reg, unix_path, wait_until  # noqa: E402
 from test_install_sequence import SHARED_DLLS, export_registry, registry_changes  # noqa: E402
-from test_setup_faults import remove_tree  # noqa: E402
+from test_setup_faults import remove_tree, start_setup  # noqa: E402
+from test_removal import GATE, stop  # noqa: E402
 from test_coexist import COMMON_BYTES, COMMON_DLL, WORLD_FILES, Locker, library, make_world, write_file  # noqa: E402
-from wizard_driver import Driver, Wizard, caption, language_file, script, unmanaged_windows  # noqa: E402
+from wizard_driver import Wizard, caption, language_file, script  # noqa: E402
+# The wizard tests' module set-up: windows of setup's own making (no window manager here).
+from test_setup_wizard import setUpModule, tearDownModule  # noqa: E402,F401
 
 PRODUCT = "RollbackProbe"
 COMPANY = "Velmora Rollback"
@@ -34,7 +36,6 @@ USER_DIR = "C:\\Rollback User"
 USER_INI = USER_DIR + "\\user.ini"
 SYSTEM = "C:\\windows\\system32"
 WININIT = "C:\\windows\\WinInit.Ini"
-GATE = "C:\\telvane-gate"
 USER_KEY = "HKEY_CURRENT_USER\\Software\\Rollback User"
 PROBE_KEY = "HKLM\\Software\\RollbackProbe"
 MARKER_KEY = PROBE_KEY + "\\Marker"
@@ -338,6 +339,7 @@ class RollbackCase(unittest.TestCase):
         else:
             wait_until(lambda: point.ready() or ended(), RUN_SECONDS, 0.02, point.name)
         self.assertFalse(ended(), "setup ended before the point " + point.name)
+        self.assertTrue(installation_running(), "the installation ended before the test acted at " + point.name)
 
     def wait_end(self, wizard):
         """Waits for setup to end with exit code 0. A restart question is answered No (Yes would
@@ -421,17 +423,12 @@ class Killed(RollbackCase):
                     locker = self.lock_tools()
                     if point.held:
                         open(HOLD, "wb").close()
-                    process = subprocess.Popen([WINE_RUN, self.package.program], cwd=self.package.folder,
-                                               stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                               stderr=subprocess.DEVNULL)
+                    process = start_setup(self.package)
                     try:
                         self.reach(point, lambda: process.poll() is not None)
-                        process.kill()
-                        process.wait(30)
                     finally:
-                        if process.poll() is None:
-                            process.kill()
-                            process.wait(30)
+                        # Killed hard: SIGKILL to setup.exe's Wine process.
+                        stop(process)
                         if point.held:
                             os.remove(HOLD)
                     locker.release()
@@ -450,15 +447,6 @@ class Killed(RollbackCase):
                 self.assert_same(REMOVAL_LEAVES, before, prefix_state())
                 if point.ready is not None or point.held:
                     self.assertTrue(journal_after_kill, "the killed installation left no record of itself")
-
-
-def setUpModule():
-    unmanaged_windows(True)
-
-
-def tearDownModule():
-    Driver.shutdown_all()
-    unmanaged_windows(False)
 
 
 if __name__ == "__main__":
