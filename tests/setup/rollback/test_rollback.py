@@ -123,17 +123,19 @@ def ini_lines(data):
 
 def files_state():
     """{drive C: name: what it is}: folders, files by size and time, watched files by content.
-    Temporary folders, Wine's own machinery and the gate folder change by themselves."""
+    Wine's own machinery and the gate folder change by themselves, and so does the uninstaller's
+    copy of itself in the temporary folder, which goes at the next restart."""
     state = {}
     for root, dirs, names in os.walk(DRIVE_C):
         relative = os.path.relpath(root, DRIVE_C)
-        dirs[:] = [d for d in dirs if d.lower() not in ("temp", "tmp") and
-                   not (relative == "windows" and d.lower() in ("logs", "installer")) and
+        dirs[:] = [d for d in dirs if not (relative == "windows" and d.lower() in ("logs", "installer")) and
                    not (relative == "." and d.lower() == GATE[3:])]
         base = "" if relative == "." else relative + os.sep
         if base:
             state[relative.lower()] = "folder"
         for name in names:
+            if re.fullmatch(r"uninstall-\d+\.exe", name.lower()):
+                continue
             path = os.path.join(root, name)
             key = (base + name).lower()
             if key in WATCHED:
