@@ -402,6 +402,7 @@ class ExitSetup(RollbackCase):
                 self.assertFalse(asked_restart, "a restart was asked for after Exit Setup")
 
 
+# The first is not interrupted: its setup.log is the one each later run must write.
 KILL_POINTS = [
     Point("not interrupted"),
     Point("inside a held DllRegisterServer", held=True),
@@ -417,6 +418,7 @@ class Killed(RollbackCase):
 
     def test_killed_at_each_point(self):
         journal = os.path.join(unix_path(APP), "setup.jnl")
+        uninterrupted_log = None
         for point in KILL_POINTS:
             with self.subTest(point.name):
                 self.reset()
@@ -439,7 +441,12 @@ class Killed(RollbackCase):
                 wizard.wait(FINISH, RUN_SECONDS)
                 wizard.press(FINISH, FINISH_BUTTON)
                 self.wait_end(wizard)
-                self.assertTrue(os.path.exists(os.path.join(unix_path(APP), "setup.log")))
+                with open(os.path.join(unix_path(APP), "setup.log"), "rb") as source:
+                    log = source.read()
+                # The run after the rollback found the PC as the uninterrupted run did.
+                uninterrupted_log = uninterrupted_log or log
+                self.assertEqual(log.decode("latin-1").split("\r\n"), uninterrupted_log.decode("latin-1").split("\r\n"),
+                                 "setup.log of the run after the rollback")
                 self.assertFalse(os.path.exists(journal), "the record stays after a run that ended normally")
 
                 result = run_wine([APP + "\\uninstall.exe", "/S"], timeout=RUN_SECONDS)
