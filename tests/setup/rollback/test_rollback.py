@@ -443,17 +443,17 @@ class Killed(RollbackCase):
                 self.wait_end(wizard)
                 with open(os.path.join(unix_path(APP), "setup.log"), "rb") as source:
                     log = source.read()
-                # The run after the rollback found the PC as the uninterrupted run did.
                 uninterrupted_log = uninterrupted_log or log
-                self.assertEqual(log.decode("latin-1").split("\r\n"), uninterrupted_log.decode("latin-1").split("\r\n"),
-                                 "setup.log of the run after the rollback")
                 self.assertFalse(os.path.exists(journal), "the record stays after a run that ended normally")
 
                 result = run_wine([APP + "\\uninstall.exe", "/S"], timeout=RUN_SECONDS)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
                 # uninstall.exe takes itself away after it has ended.
-                wait_until(lambda: not os.path.exists(unix_path(APP + "\\uninstall.exe")), 30, what="uninstall.exe gone")
+                wait_until(lambda: not os.path.exists(unix_path(APP + "\\uninstall.exe")), 30,
+                           what="uninstall.exe gone")
                 self.assert_same(REMOVAL_LEAVES, before, prefix_state())
+                # The run after the rollback found the PC as the uninterrupted run did.
+                self.assertEqual(log.split(b"\r\n"), uninterrupted_log.split(b"\r\n"), "setup.log of the run after the rollback")
                 if point.ready is not None or point.held:
                     self.assertTrue(journal_after_kill, "the killed installation left no record of itself")
 
