@@ -453,7 +453,8 @@ class Killed(RollbackCase):
                            what="uninstall.exe gone")
                 self.assert_same(REMOVAL_LEAVES, before, prefix_state())
                 # The run after the rollback found the PC as the uninterrupted run did.
-                self.assertEqual(log.split(b"\r\n"), uninterrupted_log.split(b"\r\n"), "setup.log of the run after the rollback")
+                self.assertEqual(log.split(b"\r\n"), uninterrupted_log.split(b"\r\n"),
+                                 "setup.log of the run after the rollback")
                 if point.ready is not None or point.held:
                     self.assertTrue(journal_after_kill, "the killed installation left no record of itself")
 
