@@ -1,5 +1,5 @@
-// Test library for installations and removals: logs each DllRegisterServer and DllUnregisterServer
-// call, and holds either call while the test keeps a hold file for it. Inert without C:\telvane-gate.
+// Test library for removals: logs each DllRegisterServer and DllUnregisterServer call, and holds
+// DllUnregisterServer while the test keeps a hold file for it. Inert without C:\telvane-gate.
 #include <windows.h>
 
 #include <string>
@@ -39,22 +39,6 @@ void record(const char* call)
     CloseHandle(file);
 }
 
-// While the hold file hold-<kind>NAME (NAME: this library's file name) exists, writes entered-<kind>NAME
-// once and waits for the file to go.
-void holdWhileAsked(const std::string& kind)
-{
-    std::string path = ownPath();
-    std::string name = path.substr(path.rfind('\\') + 1);
-    std::string hold = gateFolder + "\\hold-" + kind + name;
-    if (!exists(hold))
-        return;
-    HANDLE entered = CreateFileA((gateFolder + "\\entered-" + kind + name).c_str(), GENERIC_WRITE, 0, nullptr,
-                                 CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    CloseHandle(entered);
-    for (int n = 0; n < holdTicks && exists(hold); ++n)
-        Sleep(tick);
-}
-
 } // namespace
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
@@ -64,22 +48,29 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
     return TRUE;
 }
 
-// hold-register-NAME holds this call (entered-register-NAME says it is held).
 extern "C" __declspec(dllexport) HRESULT __stdcall DllRegisterServer()
 {
-    if (!exists(gateFolder))
-        return S_OK;
-    record("register");
-    holdWhileAsked("register-");
+    if (exists(gateFolder))
+        record("register");
     return S_OK;
 }
 
-// hold-NAME holds this call (entered-NAME says it is held).
+// hold-NAME (NAME: this library's file name) makes the call write entered-NAME and wait until
+// hold-NAME is gone.
 extern "C" __declspec(dllexport) HRESULT __stdcall DllUnregisterServer()
 {
     if (!exists(gateFolder))
         return S_OK;
     record("unregister");
-    holdWhileAsked("");
+    std::string path = ownPath();
+    std::string name = path.substr(path.rfind('\\') + 1);
+    std::string hold = gateFolder + "\\hold-" + name;
+    if (exists(hold)) {
+        HANDLE entered = CreateFileA((gateFolder + "\\entered-" + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                     CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        CloseHandle(entered);
+        for (int n = 0; n < holdTicks && exists(hold); ++n)
+            Sleep(tick);
+    }
     return S_OK;
 }
