@@ -72,7 +72,7 @@ COUNTED = [SHARED + "\\Parts\\new.dll", SHARED + "\\old.dll", SYSTEM + "\\rbsysn
 ENTRIES = dict({"a%02d.txt" % n: b"application file %d\r\n" % n for n in range(1, 11)},
                **{"d%02d.txt" % n: b"document %d\r\n" % n for n in range(1, 4)})
 ENTRIES.update({"uninstall.exe": library("uninstall.exe"), "data.bin": b"the product's data\r\n" * 50,
-                "Tools.dll": library("v2000.dll"), "gate.dll": library("gateprobe.dll"),
+                "Tools.dll": library("v2000.dll"), "gate.dll": library("registergate.dll"),
                 "new.dll": b"a new shared library\r\n", "old.dll": b"the product's shared library\r\n",
                 "common.dll": COMMON_BYTES, "sysnew.dll": b"a new system library\r\n",
                 "sysold.dll": b"the product's system library\r\n"})
