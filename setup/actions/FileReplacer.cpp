@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "InstallJournal.h"
 #include "WindowsVersion.h"
 
 namespace {
@@ -21,15 +22,14 @@ bool copyOver(const std::string& source, const std::string& target, DWORD& error
     return false;
 }
 
-// The short (8.3) form of an existing file's path; the path itself when there is none.
-std::string shortPath(const std::string& path)
+} // namespace
+
+std::string FileReplacer::shortPath(const std::string& path)
 {
     char buffer[MAX_PATH] = {};
     DWORD length = GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
     return length == 0 || length >= MAX_PATH ? path : std::string(buffer, length);
 }
-
-} // namespace
 
 bool FileReplacer::replace(const std::string& source, const std::string& target)
 {
@@ -56,7 +56,10 @@ bool FileReplacer::replace(const std::string& source, const std::string& target)
     if (version.is9x()) {
         m_rebootNeeded = true;
         // WinInit.Ini is processed before long file names exist: both paths in their 8.3 form.
-        m_sourceInUse = addWinInitRename(shortPath(target), shortPath(source));
+        std::string shortTarget = shortPath(target);
+        std::string shortSource = shortPath(source);
+        journal::beforeWinInit(shortTarget, shortSource);
+        m_sourceInUse = addWinInitRename(shortTarget, shortSource);
         return m_sourceInUse;
     }
     return false;
@@ -65,9 +68,11 @@ bool FileReplacer::replace(const std::string& source, const std::string& target)
 bool FileReplacer::replaceInUseNT(const std::string& source, const std::string& target)
 {
     std::string backup = backupName(target);
+    journal::beforeMoveAside(target, backup);
     if (MoveFileExA(target.c_str(), backup.c_str(), MOVEFILE_COPY_ALLOWED)) {
         if (CopyFileA(source.c_str(), target.c_str(), TRUE)) {
             // A backup left behind is only a leftover: the new file is in place.
+            journal::beforePending(backup, std::string());
             MoveFileExA(backup.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
             return true;
         }
@@ -76,6 +81,7 @@ bool FileReplacer::replaceInUseNT(const std::string& source, const std::string& 
         MoveFileExA(backup.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED);
     }
     // Without REPLACE_EXISTING the move at the restart would fail on the target still there.
+    journal::beforePending(source, target);
     m_sourceInUse =
         MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) != FALSE;
     return m_sourceInUse;

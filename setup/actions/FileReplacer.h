@@ -24,6 +24,9 @@ public:
     // Windows folder, creating the section or the file when needed.
     static bool addWinInitRename(const std::string& target, const std::string& source);
 
+    // The short (8.3) form of an existing file's path; the path itself when there is none.
+    static std::string shortPath(const std::string& path);
+
 private:
     bool replaceInUseNT(const std::string& source, const std::string& target);
 

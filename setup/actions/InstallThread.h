@@ -3,8 +3,12 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "Thread.h"
 
+class ErrorLog;
+class InstallJournal;
 class InstallLog;
 class InstallProgress;
 class SetupContext;
@@ -33,6 +37,7 @@ protected:
 
 private:
     void sequence();
+    void install(ErrorLog& errors, std::unique_ptr<InstallJournal>& journal);
     template <typename Handler>
     void processList(const char* section, Handler& handler);
     void checkStop();
