@@ -1,4 +1,7 @@
 // InstallJournal: writing setup.jnl, and the states the handlers record before their changes.
+#include <winsock2.h>
+
+#include "Handles.h"
 #include "InstallJournal.h"
 
 #include <cstdio>
@@ -72,7 +75,7 @@ std::string rootText(HKEY root)
 }
 
 InstallJournal::InstallJournal(const std::string& folder, const std::string& product)
-    : m_folder(withoutTrailingSlash(folder)), m_path(m_folder + "\\setup.jnl")
+    : m_folder(withoutTrailingSlash(folder)), m_path(m_folder + "\\setup.jnl"), m_file(std::make_unique<UniqueFile>())
 {
     if (!InstallJournalText::isDrivePath(m_folder) || !InstallJournalText::isDrivePath(m_path))
         return;
@@ -89,16 +92,16 @@ InstallJournal::InstallJournal(const std::string& folder, const std::string& pro
         if (slash == std::string::npos)
             break;
     }
-    m_file.reset(CreateFileA(m_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!m_file.valid()) {
+    m_file->reset(CreateFileA(m_path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!m_file->valid()) {
         for (auto it = made.rbegin(); it != made.rend(); ++it)
             RemoveDirectoryA(it->c_str());
         return;
     }
     std::string head = InstallJournalText::header(product, m_folder);
     DWORD written = 0;
-    WriteFile(m_file.get(), head.data(), static_cast<DWORD>(head.size()), &written, nullptr);
+    WriteFile(m_file->get(), head.data(), static_cast<DWORD>(head.size()), &written, nullptr);
     for (const std::string& step : made) {
         JournalEntry entry;
         entry.kind = JournalEntry::Folder;
@@ -110,15 +113,25 @@ InstallJournal::InstallJournal(const std::string& folder, const std::string& pro
 
 InstallJournal::~InstallJournal() = default;
 
+bool InstallJournal::valid() const
+{
+    return m_file->valid();
+}
+
+void InstallJournal::close()
+{
+    m_file->reset();
+}
+
 void InstallJournal::add(const JournalEntry& entry)
 {
     m_entries.push_back(entry);
-    if (!m_file.valid())
+    if (!m_file->valid())
         return;
     std::string line = InstallJournalText::line(entry);
     DWORD written = 0;
-    WriteFile(m_file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    FlushFileBuffers(m_file.get());
+    WriteFile(m_file->get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    FlushFileBuffers(m_file->get());
 }
 
 bool InstallJournal::claimFolder(const std::string& path)
@@ -165,12 +178,12 @@ void InstallJournal::beforeWrite(const std::string& path)
 
 void InstallJournal::written()
 {
-    if (!m_file.valid())
+    if (!m_file->valid())
         return;
     std::string line = InstallJournalText::finishedLine();
     DWORD written = 0;
-    WriteFile(m_file.get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-    FlushFileBuffers(m_file.get());
+    WriteFile(m_file->get(), line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    FlushFileBuffers(m_file->get());
     removeBackups(m_entries);
     remove();
 }
@@ -186,7 +199,7 @@ void InstallJournal::removeBackups(const std::vector<JournalEntry>& entries)
 
 void InstallJournal::remove()
 {
-    m_file.reset();
+    m_file->reset();
     DeleteFileA(m_path.c_str());
 }
 

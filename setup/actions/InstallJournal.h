@@ -3,12 +3,17 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "Handles.h"
 #include "InstallJournalText.h"
 #include "LogCommit.h"
+
+// Handles.h brings winsock2.h, which must come before windows.h: only the source includes it.
+template <typename Handle, typename Traits>
+class UniqueHandleOf;
+struct FileHandleTraits;
 
 class InstallJournal : public LogCommit {
 public:
@@ -20,7 +25,7 @@ public:
     InstallJournal(const InstallJournal&) = delete;
     InstallJournal& operator=(const InstallJournal&) = delete;
 
-    bool valid() const { return m_file.valid(); }
+    bool valid() const;
     const std::string& path() const { return m_path; }
     const std::string& folder() const { return m_folder; }
     // Every entry written, the oldest first.
@@ -33,7 +38,7 @@ public:
     bool claimFolder(const std::string& path);
     bool claimableOnWay(const std::string& path) const;
     // Closes the file; the entries stay in memory for a rollback.
-    void close() { m_file.reset(); }
+    void close();
     // A file name beside target that does not exist yet.
     static std::string backupName(const std::string& target);
 
@@ -49,7 +54,7 @@ public:
 private:
     std::string m_folder;
     std::string m_path;
-    UniqueFile m_file;
+    std::unique_ptr<UniqueHandleOf<HANDLE, FileHandleTraits>> m_file;
     std::vector<JournalEntry> m_entries;
     std::vector<std::string> m_claimable;
 };

@@ -1,6 +1,7 @@
 // Rollback: each journal entry's undo, the restart fallback, and the journal found in a folder.
 #include "Rollback.h"
 
+#include <winsock2.h>
 #include <windows.h>
 
 #include "FileReplacer.h"
