@@ -208,16 +208,19 @@ FileHandler::Outcome FileHandler::install(const std::string& entryName, const st
 
 FileHandler::Outcome FileHandler::replaceWhole(const std::string& entryName, const std::string& targetPath)
 {
+    // Kept aside before anything of it changes, its attributes too.
+    journal::beforeWrite(targetPath);
     DWORD attributes = GetFileAttributesA(targetPath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         SetFileAttributesA(targetPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     // A target that another program holds cannot be written: the record is skipped, as an
     // extraction straight over it would have been.
     HANDLE held = CreateFileA(targetPath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (held == INVALID_HANDLE_VALUE)
+    if (held == INVALID_HANDLE_VALUE) {
+        journal::dropBackup(targetPath);
         return Outcome::Failed;
+    }
     CloseHandle(held);
-    journal::beforeWrite(targetPath);
     // The new file is made whole beside the old one and only then put in its place: a damaged
     // entry or a full disk must not leave the user's file cut or mixed.
     std::string folder = targetPath.substr(0, targetPath.rfind('\\'));
@@ -268,6 +271,11 @@ FileHandler::Outcome FileHandler::compareAndReplace(const std::string& entryName
         if (m_replacer.replace(*packaged, targetPath))
             outcome = Outcome::Written;
         inUse = m_replacer.sourceInUse();
+        // The file in use stays as it was until the restart, or was moved aside whole: the
+        // copy made for the journal is not needed to put it back, and could not be moved
+        // over a file a program holds.
+        if (m_replacer.targetWasInUse())
+            journal::dropBackup(targetPath);
     }
     if (!inUse)
         DeleteFileA(packaged->c_str());

@@ -3,10 +3,10 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 
 #include "InstallJournal.h"
+#include "InstallJournalText.h"
 #include "WindowsVersion.h"
 
 namespace {
@@ -34,6 +34,7 @@ std::string FileReplacer::shortPath(const std::string& path)
 bool FileReplacer::replace(const std::string& source, const std::string& target)
 {
     m_sourceInUse = false;
+    m_targetInUse = false;
     DWORD error = 0;
     if (copyOver(source, target, error))
         return true;
@@ -51,10 +52,12 @@ bool FileReplacer::replace(const std::string& source, const std::string& target)
         if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
             return false;
         m_rebootNeeded = true;
+        m_targetInUse = true;
         return replaceInUseNT(source, target);
     }
     if (version.is9x()) {
         m_rebootNeeded = true;
+        m_targetInUse = true;
         // WinInit.Ini is processed before long file names exist: both paths in their 8.3 form.
         std::string shortTarget = shortPath(target);
         std::string shortSource = shortPath(source);
@@ -89,17 +92,7 @@ bool FileReplacer::replaceInUseNT(const std::string& source, const std::string& 
 
 std::string FileReplacer::backupCandidate(const std::string& target, int n)
 {
-    char number[8];
-    std::snprintf(number, sizeof number, "%03d", n);
-    std::size_t nameStart = target.rfind('\\');
-    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-    std::size_t dll = target.rfind("dll");
-    if (dll != std::string::npos && dll >= nameStart)
-        return target.substr(0, dll) + number + target.substr(dll + 3);
-    std::size_t dot = target.rfind('.');
-    if (dot != std::string::npos && dot >= nameStart)
-        return target.substr(0, dot + 1) + number;
-    return target + "." + number;
+    return restartBackupName(target, n);
 }
 
 std::string FileReplacer::backupName(const std::string& target)

@@ -4,8 +4,6 @@
 #include "Handles.h"
 #include "InstallJournal.h"
 
-#include <cstdio>
-
 #include "InstallLog.h"
 #include "SharedFileHandler.h"
 
@@ -159,12 +157,9 @@ bool InstallJournal::claimableOnWay(const std::string& path) const
 
 std::string InstallJournal::backupName(const std::string& target)
 {
-    std::string name = target + ".~jb";
-    for (int n = 1; exists(name) && n < 1000; ++n) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%d", n);
-        name = target + ".~jb" + number;
-    }
+    std::string name = journalBackupName(target, 0);
+    for (int n = 1; exists(name) && n < 1000; ++n)
+        name = journalBackupName(target, n);
     return name;
 }
 
@@ -193,8 +188,11 @@ void InstallJournal::removeBackups(const std::vector<JournalEntry>& entries)
     // Only the copies made for the journal: a file moved aside for a restart replacement is
     // still the one a running program holds, and the restart deletes it.
     for (const JournalEntry& entry : entries)
-        if (entry.kind == JournalEntry::Replace && entry.fields[1].find(".~jb") != std::string::npos)
+        if (entry.kind == JournalEntry::Replace && isJournalBackupName(entry.fields[0], entry.fields[1])) {
+            // A copy of a read-only file is read-only as well.
+            SetFileAttributesA(entry.fields[1].c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileA(entry.fields[1].c_str());
+        }
 }
 
 void InstallJournal::remove()
@@ -239,6 +237,21 @@ void beforeWrite(const std::string& path)
     if (copy.valid())
         FlushFileBuffers(copy.get());
     add(JournalEntry::Replace, {path, backup});
+}
+
+void dropBackup(const std::string& path)
+{
+    if (active == nullptr)
+        return;
+    const std::vector<JournalEntry>& entries = active->entries();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        if (it->kind == JournalEntry::Replace && sameName(it->fields[0], path) &&
+            isJournalBackupName(it->fields[0], it->fields[1])) {
+            SetFileAttributesA(it->fields[1].c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(it->fields[1].c_str());
+            return;
+        }
+    }
 }
 
 void created(const std::string& path)

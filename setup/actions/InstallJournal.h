@@ -76,6 +76,8 @@ bool claimableOnWay(const std::string& path);
 // A file about to be written: a new one is recorded as created; an existing one is first copied
 // aside (flushed) so that its content can be put back.
 void beforeWrite(const std::string& path);
+// The copy beforeWrite made of path is not needed after all: it goes, and its entry undoes nothing.
+void dropBackup(const std::string& path);
 // A file that was just created under a name chosen by Windows (a temporary file).
 void created(const std::string& path);
 // The SharedDLLs count of path as it is now, before it changes.

@@ -84,6 +84,12 @@ void InstallThread::stop()
         SetEvent(m_stopEvent);
 }
 
+void InstallThread::cancel()
+{
+    m_rollBack = true;
+    stop();
+}
+
 bool InstallThread::waitForEnd(DWORD milliseconds)
 {
     return WaitForSingleObject(handle(), milliseconds) == WAIT_OBJECT_0;
@@ -128,7 +134,7 @@ void InstallThread::sequence()
     try {
         install(errors, journal);
     } catch (const Stopped&) {
-        if (!journal)
+        if (!journal || !m_rollBack)
             throw;
         // Exit Setup: what this run did goes again, the newest first, and setup.log is never
         // written. The messages about its records no longer concern anything.

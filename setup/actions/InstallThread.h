@@ -29,6 +29,9 @@ public:
     // fatally: what is installed so far stays logged, nothing is left half-written, and
     // finished() is still called. The after-install program is then not started.
     void stop();
+    // Exit Setup: the installation ends after the record in hand as with stop(), and then undoes
+    // everything it did, the newest first; no setup.log is written. An imitation only stops.
+    void cancel();
     // True once the thread has ended; only for a thread that was started.
     bool waitForEnd(DWORD milliseconds);
 
@@ -47,4 +50,6 @@ private:
     bool m_imitation = false;
     InstallLog* m_log = nullptr;
     HANDLE m_stopEvent;
+    // Set before the stop event, read by the thread after it saw the event.
+    volatile bool m_rollBack = false;
 };

@@ -1,6 +1,7 @@
 // InstallJournalText: writing and checking the lines of setup.jnl, and the WinInit.Ini edit.
 #include "InstallJournalText.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "SetupLogText.h"
@@ -224,8 +225,7 @@ bool InstallJournalText::readEntry(const std::string& line, JournalEntry& entry)
     case JournalEntry::Replace:
         // A backup is restored by moving it over the file: only a backup beside that file,
         // never some other file of the disk.
-        return isDrivePath(f[0]) && isDrivePath(f[1]) && !sameText(f[0], f[1]) &&
-               sameText(folderOf(f[0]), folderOf(f[1]));
+        return isDrivePath(f[0]) && isDrivePath(f[1]) && isBackupName(f[0], f[1]);
     case JournalEntry::Count:
         return isDrivePath(f[0]) && readNumber(f[1], -1, 0x7fffffff, number);
     case JournalEntry::Key:
@@ -401,4 +401,58 @@ std::string removePendingPair(const std::string& multiSz, const std::string& sou
         return out + '\0';
     }
     return multiSz;
+}
+
+std::string restartBackupName(const std::string& target, int n)
+{
+    char number[8];
+    std::snprintf(number, sizeof number, "%03d", n);
+    std::size_t nameStart = target.rfind('\\');
+    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
+    std::size_t dll = target.rfind("dll");
+    if (dll != std::string::npos && dll >= nameStart)
+        return target.substr(0, dll) + number + target.substr(dll + 3);
+    std::size_t dot = target.rfind('.');
+    if (dot != std::string::npos && dot >= nameStart)
+        return target.substr(0, dot + 1) + number;
+    return target + "." + number;
+}
+
+std::string journalBackupName(const std::string& target, int n)
+{
+    return n == 0 ? target + ".~jb" : target + ".~jb" + std::to_string(n);
+}
+
+bool isJournalBackupName(const std::string& target, const std::string& backup)
+{
+    const std::string stem = target + ".~jb";
+    if (backup.size() < stem.size() || backup.size() > stem.size() + 3 ||
+        !sameText(backup.substr(0, stem.size()), stem))
+        return false;
+    for (std::size_t i = stem.size(); i < backup.size(); ++i)
+        if (backup[i] < '0' || backup[i] > '9')
+            return false;
+    return true;
+}
+
+bool isBackupName(const std::string& target, const std::string& backup)
+{
+    if (isJournalBackupName(target, backup))
+        return true;
+    // The restart backup differs from the name for 1 only in its three digits.
+    const std::string first = restartBackupName(target, 1);
+    const std::string second = restartBackupName(target, 2);
+    if (backup.size() != first.size() || first.size() != second.size())
+        return false;
+    std::size_t last = 0;
+    while (last < first.size() && first[last] == second[last])
+        ++last;
+    if (last < 2 || last >= first.size())
+        return false;
+    for (std::size_t i = 0; i < backup.size(); ++i) {
+        bool digit = i + 2 >= last && i <= last;
+        if (digit ? (backup[i] < '0' || backup[i] > '9') : lower(backup[i]) != lower(first[i]))
+            return false;
+    }
+    return true;
 }

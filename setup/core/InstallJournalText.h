@@ -12,7 +12,7 @@ struct JournalEntry {
         Folder,
         // path: a file that did not exist.
         File,
-        // path, backup: a file with earlier content, kept as backup (same folder) until the end.
+        // path, backup: a file with earlier content, kept as backup (isBackupName) until the end.
         Replace,
         // path, count: the SharedDLLs count found for path; -1 for no value.
         Count,
@@ -80,6 +80,18 @@ private:
     bool m_finished = false;
     std::size_t m_skipped = 0;
 };
+
+// The name a file in use is moved aside to before its replacement at the next restart: in the
+// file name, the last "dll" (or, without one, the extension after the last dot, or nothing)
+// becomes the number n (1 to 998) in three digits.
+std::string restartBackupName(const std::string& target, int n);
+// The name the journal copies target to before changing it: target, ".~jb", then up to three
+// digits when that name was taken.
+std::string journalBackupName(const std::string& target, int n);
+// Whether backup is a name either of the two gives for target; only such a file is ever moved
+// over a file or deleted as a backup.
+bool isBackupName(const std::string& target, const std::string& backup);
+bool isJournalBackupName(const std::string& target, const std::string& backup);
 
 // Removes the line "target=source" (letters compared as Windows does) from the [Rename] section
 // of a WinInit.Ini text; with dropEmptySection also that section's header when no line is left

@@ -133,6 +133,9 @@ TEST(InstallJournalText, SkipsEveryMalformedLineAndKeepsTheRest)
         "remove\tC:\\a",                                         // unknown kind
         "replace\tC:\\Windows\\s.dll\tC:\\Program Files\\s.dll", // backup elsewhere
         "replace\tC:\\Windows\\s.dll\tC:\\Windows\\s.dll",       // backup is the file
+        "replace\tC:\\Windows\\s.dll\tC:\\Windows\\user.dll",    // another file of the folder
+        "replace\tC:\\Windows\\s.dll\tC:\\Windows\\s.dll.~jbx",  // no backup name
+        "replace\tC:\\Windows\\s.dll\tC:\\Windows\\s.0a1",       // no number
         "count\tC:\\s.dll\t-2",                                  // no count
         "count\tC:\\s.dll\t99999999999",                         // too large
         "count\tC:\\s.dll\t1x",                                  // no number
@@ -235,4 +238,25 @@ TEST(InstallJournalText, RemovesOnePendingPair)
     };
     for (const Case& c : cases)
         EXPECT_EQ(removePendingPair(c.before, c.source, c.target), c.after) << c.name;
+}
+
+TEST(InstallJournalText, BackupNames)
+{
+    struct Case {
+        const char* target;
+        const char* backup;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"C:\\W\\s.dll", "C:\\W\\s.dll.~jb", true},      {"C:\\W\\s.dll", "C:\\W\\S.DLL.~JB12", true},
+        {"C:\\W\\s.dll", "C:\\W\\s.dll.~jb1234", false}, {"C:\\W\\s.dll", "C:\\W\\s.001", true},
+        {"C:\\W\\s.dll", "C:\\W\\s.998", true},          {"C:\\W\\dllhost.exe", "C:\\W\\001host.exe", true},
+        {"C:\\W\\a.txt", "C:\\W\\a.042", true},          {"C:\\W\\noext", "C:\\W\\noext.007", true},
+        {"C:\\W\\s.dll", "C:\\V\\s.001", false},         {"C:\\W\\s.dll", "C:\\W\\t.001", false},
+        {"C:\\W\\s.dll", "C:\\W\\s.dll", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(isBackupName(c.target, c.backup), c.taken) << c.target << " " << c.backup;
+    for (int n : {1, 37, 998})
+        EXPECT_TRUE(isBackupName("C:\\W\\lib.dll", restartBackupName("C:\\W\\lib.dll", n))) << n;
 }

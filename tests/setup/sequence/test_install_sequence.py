@@ -504,6 +504,34 @@ class SequenceTest(unittest.TestCase):
         remove(product.app_dir)
 
 
+    def test_cancelling_mid_installation_undoes_everything_it_did(self):
+        # (cancel after ms, the user's own readme in the folder before, so that it is replaced)
+        # The records' pauses alone take 50 ms each: every point lies inside the installation.
+        cases = [(150, False), (500, True), (900, False)]
+        for cancel_after, earlier_readme in cases:
+            with self.subTest(cancel_after=cancel_after, earlier_readme=earlier_readme):
+                remove("C:\\Telvane Probe")
+                if earlier_readme:
+                    os.makedirs(unix_path("C:\\Telvane Probe"))
+                    with open(unix_path("C:\\Telvane Probe\\readme.txt"), "wb") as out:
+                        out.write(b"the user's own readme\r\n")
+                before = snapshot()
+                product = self.product("Telvane Probe", "C:\\Telvane Probe")
+                report = product.install("--cancel-after", str(cancel_after))
+                self.assertEqual((report["exit"], report["done"], report["ended"]), (0, "1", "1"), report)
+                self.assertIn("Undoing the installation", report["status"])
+                # Counted back to the start.
+                self.assertEqual(report["position"], "0")
+                after = snapshot()
+                self.assertEqual(sorted(after[0] - before[0]), [])
+                self.assertEqual(sorted(before[0] - after[0]), [])
+                self.assertEqual(registry_changes(before[1], after[1]), ([], [], {}))
+                if earlier_readme:
+                    self.assertEqual(read("C:\\Telvane Probe\\readme.txt"), b"the user's own readme\r\n")
+                self.assertFalse(exists(AFTER_MARKER))
+                remove("C:\\Telvane Probe")
+
+
 class DamagedLogTest(unittest.TestCase):
     """uninstall.exe beside a setup.log that is missing, cut short or odd: it removes only what is listed."""
 
@@ -555,6 +583,25 @@ class DamagedLogTest(unittest.TestCase):
                 result = uninstall(self.FOLDER, "/S")
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual([p for p in self.tree() if p != "setup.log"], [p for p in before if p != "setup.log"])
+
+    def test_journal_without_log_is_rolled_back_by_the_uninstaller(self):
+        # (folder the journal names, what stays besides the files nobody journaled, exit code)
+        cases = [(self.FOLDER, [], 0), ("C:\\Elsewhere", ["listed.txt", "uninstall.exe"], 2)]
+        for named, also_kept, code in cases:
+            with self.subTest(named=named):
+                self.setUp()
+                entries = ["folder\t" + self.FOLDER, "file\t" + self.FOLDER + "\\uninstall.exe",
+                           "file\t" + self.FOLDER + "\\listed.txt", "file\t..\\other.txt",
+                           "file\t" + self.FOLDER + "\\Sub\\inner.txt" + "\x00"]
+                with open(unix_path(self.FOLDER + "\\setup.jnl"), "wb") as out:
+                    out.write(crlf("SETUPJNL\t1\tDamaged\t" + named, *entries))
+                result = uninstall(self.FOLDER, "/S")
+                self.assertEqual(result.returncode, code, result.stdout + result.stderr)
+                kept = ["Sub", "Sub/Deeper", "Sub/Deeper/deep.txt", "Sub/inner.txt", "other.txt"] + also_kept
+                if code == 0:
+                    self.assertTrue(wait_until(lambda: self.tree() == sorted(kept)), self.tree())
+                else:
+                    self.assertEqual(self.tree(), sorted(kept + ["setup.jnl"]))
 
     def test_box_for_a_damaged_log(self):
         self.write_log(b"[COMMON]\r\nApplication_Name=Damaged\r\n[APPFILES]\r\nC:\\x")
