@@ -141,7 +141,8 @@ void InstallThread::sequence()
         errors.discard();
         setActiveJournal(nullptr);
         journal->close();
-        std::vector<std::string> failures;
+        // What the rollback of an interrupted run could not undo is still to be told.
+        std::vector<std::string> failures = undoFailures;
         m_progress.setStatus("Undoing the installation");
         rollBack(journal->entries(), journal->path(), &m_progress, failures);
         journal.reset();
