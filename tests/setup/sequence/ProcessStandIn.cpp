@@ -1,6 +1,6 @@
 // Test stand-in for the wizard's Process page: a window with a progress bar and a status line
 // that runs InstallThread on the SetupContext of its folder and reports what the controls saw.
-//   process_stand_in [-i] [--stop-after MS | --cancel-after MS]
+//   process_stand_in [-i] [--stop-after MS | --cancel-after MS | --kill-after MS]
 // Prints "status|text" for every status text, "range|low|high", "position|n", "steps|n",
 // "done|n" (CmdInstallDone commands received), "reboot|0 or 1", then writes setup.log.
 #include <windows.h>
@@ -62,6 +62,7 @@ int main(int argc, char** argv)
     bool imitation = false;
     DWORD stopAfter = 0;
     bool cancel = false;
+    bool kill = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-i") == 0)
             imitation = true;
@@ -70,6 +71,9 @@ int main(int argc, char** argv)
         else if (std::strcmp(argv[i], "--cancel-after") == 0 && i + 1 < argc) {
             stopAfter = std::strtoul(argv[++i], nullptr, 10);
             cancel = true;
+        } else if (std::strcmp(argv[i], "--kill-after") == 0 && i + 1 < argc) {
+            stopAfter = std::strtoul(argv[++i], nullptr, 10);
+            kill = true;
         }
     }
     InitCommonControls();
@@ -115,6 +119,9 @@ int main(int argc, char** argv)
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         if (message.message == WM_TIMER && message.wParam == stopTimer) {
             KillTimer(page, stopTimer);
+            // As a power cut or the task manager would: every thread ends where it is.
+            if (kill)
+                TerminateProcess(GetCurrentProcess(), 9);
             if (cancel)
                 installation.cancel();
             else

@@ -532,6 +532,37 @@ class SequenceTest(unittest.TestCase):
                 remove("C:\\Telvane Probe")
 
 
+    def test_killed_installation_is_undone_by_the_next_run(self):
+        before = snapshot()
+        # Each point lies after the first records (50 ms each) and before the last.
+        for kill_after in (300, 600, 900):
+            with self.subTest(kill_after=kill_after):
+                product = self.product("Telvane Probe", "C:\\Telvane Probe")
+                report = product.install("--kill-after", str(kill_after))
+                self.assertEqual(report["exit"], 9, report)
+                self.assertTrue(exists(product.app_dir + "\\setup.jnl"))
+                self.assertFalse(exists(product.app_dir + "\\setup.log"))
+                report = product.install()
+                self.assertEqual(report["status"][0], "Undoing an interrupted installation", report["status"])
+                # Then the installation as always; the steps counted back come on top of its own.
+                report["status"] = report["status"][1:]
+                self.assertGreater(int(report["steps"]), product.total())
+                report["steps"] = str(product.total())
+                self.check_installation(product, report)
+                self.assertFalse(exists(product.app_dir + "\\setup.jnl"))
+                self.assertEqual([n for n in os.listdir(unix_path(product.app_dir)) if ".~jb" in n], [])
+                result = uninstall(product.app_dir, "/S")
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertTrue(wait_until(lambda: not exists(product.app_dir)), "the program's folder stays")
+                remove(AFTER_MARKER)
+                remove(BEFORE_MARKER)
+                self.assert_only_lasting_changes(before, snapshot(), {
+                    (SHARED_DIR + "\\shared.dll").lower(): "dword:00000000",
+                    (SYSTEM_DIR + "\\sys.dll").lower(): "dword:00000000"})
+                reg("delete", SHARED_DLLS, "/v", SHARED_DIR + "\\shared.dll")
+                reg("delete", SHARED_DLLS, "/v", SYSTEM_DIR + "\\sys.dll")
+
+
 class DamagedLogTest(unittest.TestCase):
     """uninstall.exe beside a setup.log that is missing, cut short or odd: it removes only what is listed."""
 
