@@ -352,6 +352,14 @@ class SequenceTest(unittest.TestCase):
         self.assertEqual({k: v for k, v in changed[shared_key][1].items() if k not in changed[shared_key][0]},
                          shared_values)
 
+    def assert_removed_but_counts_and_ini(self, before):
+        """Only the INI file and the probe's counts, down to 0, stay; the counts then go."""
+        self.assert_only_lasting_changes(before, snapshot(), {
+            (SHARED_DIR + "\\shared.dll").lower(): "dword:00000000",
+            (SYSTEM_DIR + "\\sys.dll").lower(): "dword:00000000"})
+        reg("delete", SHARED_DLLS, "/v", SHARED_DIR + "\\shared.dll")
+        reg("delete", SHARED_DLLS, "/v", SYSTEM_DIR + "\\sys.dll")
+
     def test_install_then_silent_removal(self):
         before = snapshot()
         product = self.product("Telvane Probe", "C:\\Telvane Probe")
@@ -367,11 +375,7 @@ class SequenceTest(unittest.TestCase):
         self.assertTrue(wait_until(lambda: not exists(product.app_dir)), "the program's folder stays")
         for gone in (SHARED_DIR, SYSTEM_DIR, menu):
             self.assertFalse(exists(gone), gone)
-        self.assert_only_lasting_changes(before, snapshot(), {
-            (SHARED_DIR + "\\shared.dll").lower(): "dword:00000000",
-            (SYSTEM_DIR + "\\sys.dll").lower(): "dword:00000000"})
-        reg("delete", SHARED_DLLS, "/v", SHARED_DIR + "\\shared.dll")
-        reg("delete", SHARED_DLLS, "/v", SYSTEM_DIR + "\\sys.dll")
+        self.assert_removed_but_counts_and_ini(before)
 
     def test_shared_file_of_two_products_and_a_file_the_user_added(self):
         before = snapshot()
@@ -420,11 +424,7 @@ class SequenceTest(unittest.TestCase):
         remove(first.app_dir)
         remove(AFTER_MARKER)
         remove(BEFORE_MARKER)
-        self.assert_only_lasting_changes(before, snapshot(), {
-            (SHARED_DIR + "\\shared.dll").lower(): "dword:00000000",
-            (SYSTEM_DIR + "\\sys.dll").lower(): "dword:00000000"})
-        reg("delete", SHARED_DLLS, "/v", SHARED_DIR + "\\shared.dll")
-        reg("delete", SHARED_DLLS, "/v", SYSTEM_DIR + "\\sys.dll")
+        self.assert_removed_but_counts_and_ini(before)
 
     def test_imitation_leaves_nothing_but_runs_the_after_program(self):
         before = snapshot()
@@ -556,11 +556,7 @@ class SequenceTest(unittest.TestCase):
                 self.assertTrue(wait_until(lambda: not exists(product.app_dir)), "the program's folder stays")
                 remove(AFTER_MARKER)
                 remove(BEFORE_MARKER)
-                self.assert_only_lasting_changes(before, snapshot(), {
-                    (SHARED_DIR + "\\shared.dll").lower(): "dword:00000000",
-                    (SYSTEM_DIR + "\\sys.dll").lower(): "dword:00000000"})
-                reg("delete", SHARED_DLLS, "/v", SHARED_DIR + "\\shared.dll")
-                reg("delete", SHARED_DLLS, "/v", SYSTEM_DIR + "\\sys.dll")
+                self.assert_removed_but_counts_and_ini(before)
 
 
 class DamagedLogTest(unittest.TestCase):
