@@ -3,6 +3,7 @@
 
 #include "ErrorLog.h"
 #include "FileVersionInfo.h"
+#include "InstallJournal.h"
 #include "InstallLog.h"
 #include "InstallProgress.h"
 #include "ProgramRunner.h"
@@ -16,6 +17,10 @@ const std::size_t maxPathLength = 259;
 
 unsigned long createOne(const std::string& path)
 {
+    // The journal's folder, made before any record, counts as made by the record that asks first.
+    if (journal::claimFolder(path))
+        return 0;
+    journal::beforeFolder(path);
     return CreateDirectoryA(path.c_str(), nullptr) ? 0 : GetLastError();
 }
 
@@ -92,7 +97,9 @@ unsigned long FileHandler::createFolders(const std::string& folder, bool logEach
     std::string path = folder;
     if (!path.empty() && path.back() == '\\')
         path.pop_back();
-    unsigned long error = createOne(path);
+    // While folders made for the journal wait to be claimed, they are made on the way as if
+    // they did not exist yet.
+    unsigned long error = journal::claimableOnWay(path) ? ERROR_PATH_NOT_FOUND : createOne(path);
     if (error == 0) {
         logFolder(path);
         return 0;
@@ -170,14 +177,20 @@ void FileHandler::logFile(const FileRecord& file, Outcome outcome)
     }
     if (counted && !countedEarlier)
         SharedFileHandler::increaseCount(path);
-    if ((file.flags & FileRecord::SelfRegister) != 0 && selfRegister(path) && logged && m_log != nullptr)
+    bool registering = (file.flags & FileRecord::SelfRegister) != 0;
+    // A library that was there before stays registered after a rollback, as it was.
+    if (registering && m_created)
+        journal::beforeRegister(path);
+    if (registering && selfRegister(path) && logged && m_log != nullptr)
         m_log->addEntry(InstallLog::SelfRegistered, path);
 }
 
 FileHandler::Outcome FileHandler::install(const std::string& entryName, const std::string& targetPath,
                                           std::int32_t rule)
 {
-    if (!fileExists(targetPath)) {
+    m_created = !fileExists(targetPath);
+    if (m_created) {
+        journal::beforeWrite(targetPath);
         if (m_package.extractTo(entryName, targetPath))
             return Outcome::Written;
         // A damaged entry or a full disk leaves a cut or corrupt file behind, which setup.log
@@ -195,14 +208,18 @@ FileHandler::Outcome FileHandler::install(const std::string& entryName, const st
 
 FileHandler::Outcome FileHandler::replaceWhole(const std::string& entryName, const std::string& targetPath)
 {
+    // Kept aside before anything of it changes, its attributes too.
+    journal::beforeWrite(targetPath);
     DWORD attributes = GetFileAttributesA(targetPath.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
         SetFileAttributesA(targetPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     // A target that another program holds cannot be written: the record is skipped, as an
     // extraction straight over it would have been.
     HANDLE held = CreateFileA(targetPath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (held == INVALID_HANDLE_VALUE)
+    if (held == INVALID_HANDLE_VALUE) {
+        journal::dropBackup(targetPath);
         return Outcome::Failed;
+    }
     CloseHandle(held);
     // The new file is made whole beside the old one and only then put in its place: a damaged
     // entry or a full disk must not leave the user's file cut or mixed.
@@ -211,6 +228,7 @@ FileHandler::Outcome FileHandler::replaceWhole(const std::string& entryName, con
     char aside[MAX_PATH] = {};
     if (GetTempFileNameA(folder.c_str(), "tmp", 0, fresh) == 0)
         return Outcome::Failed;
+    journal::created(fresh);
     if (!m_package.extractTo(entryName, fresh)) {
         DeleteFileA(fresh);
         if (m_errors != nullptr)
@@ -218,8 +236,10 @@ FileHandler::Outcome FileHandler::replaceWhole(const std::string& entryName, con
         return Outcome::Failed;
     }
     bool placed = false;
-    if (GetTempFileNameA(folder.c_str(), "tmp", 0, aside) != 0 && DeleteFileA(aside) &&
-        MoveFileA(targetPath.c_str(), aside)) {
+    bool asideNamed = GetTempFileNameA(folder.c_str(), "tmp", 0, aside) != 0;
+    if (asideNamed)
+        journal::created(aside);
+    if (asideNamed && DeleteFileA(aside) && MoveFileA(targetPath.c_str(), aside)) {
         placed = MoveFileA(fresh, targetPath.c_str()) != FALSE;
         if (!placed)
             MoveFileA(aside, targetPath.c_str());
@@ -243,12 +263,19 @@ FileHandler::Outcome FileHandler::compareAndReplace(const std::string& entryName
     std::optional<std::string> packaged = m_package.extractToTemp(entryName);
     if (!packaged)
         return Outcome::Failed;
+    journal::created(*packaged);
     bool inUse = false;
     Outcome outcome = Outcome::Kept;
     if (packagedFileWins(targetPath, *packaged, rule)) {
+        journal::beforeWrite(targetPath);
         if (m_replacer.replace(*packaged, targetPath))
             outcome = Outcome::Written;
         inUse = m_replacer.sourceInUse();
+        // The file in use stays as it was until the restart, or was moved aside whole: the
+        // copy made for the journal is not needed to put it back, and could not be moved
+        // over a file a program holds.
+        if (m_replacer.targetWasInUse())
+            journal::dropBackup(targetPath);
     }
     if (!inUse)
         DeleteFileA(packaged->c_str());

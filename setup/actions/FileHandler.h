@@ -54,6 +54,8 @@ private:
     InstallProgress* m_progress;
     ErrorLog* m_errors = nullptr;
     FileReplacer m_replacer;
+    // Whether the record in hand created its target.
+    bool m_created = false;
 };
 
 // Decides rules 1 to 6 for an installed and a packaged file; exposed for the tests.

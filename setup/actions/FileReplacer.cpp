@@ -3,9 +3,10 @@
 
 #include <windows.h>
 
-#include <cstdio>
 #include <cstring>
 
+#include "InstallJournal.h"
+#include "InstallJournalText.h"
 #include "WindowsVersion.h"
 
 namespace {
@@ -21,19 +22,19 @@ bool copyOver(const std::string& source, const std::string& target, DWORD& error
     return false;
 }
 
-// The short (8.3) form of an existing file's path; the path itself when there is none.
-std::string shortPath(const std::string& path)
+} // namespace
+
+std::string FileReplacer::shortPath(const std::string& path)
 {
     char buffer[MAX_PATH] = {};
     DWORD length = GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
     return length == 0 || length >= MAX_PATH ? path : std::string(buffer, length);
 }
 
-} // namespace
-
 bool FileReplacer::replace(const std::string& source, const std::string& target)
 {
     m_sourceInUse = false;
+    m_targetInUse = false;
     DWORD error = 0;
     if (copyOver(source, target, error))
         return true;
@@ -51,12 +52,17 @@ bool FileReplacer::replace(const std::string& source, const std::string& target)
         if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
             return false;
         m_rebootNeeded = true;
+        m_targetInUse = true;
         return replaceInUseNT(source, target);
     }
     if (version.is9x()) {
         m_rebootNeeded = true;
+        m_targetInUse = true;
         // WinInit.Ini is processed before long file names exist: both paths in their 8.3 form.
-        m_sourceInUse = addWinInitRename(shortPath(target), shortPath(source));
+        std::string shortTarget = shortPath(target);
+        std::string shortSource = shortPath(source);
+        journal::beforeWinInit(shortTarget, shortSource);
+        m_sourceInUse = addWinInitRename(shortTarget, shortSource);
         return m_sourceInUse;
     }
     return false;
@@ -65,9 +71,11 @@ bool FileReplacer::replace(const std::string& source, const std::string& target)
 bool FileReplacer::replaceInUseNT(const std::string& source, const std::string& target)
 {
     std::string backup = backupName(target);
+    journal::beforeMoveAside(target, backup);
     if (MoveFileExA(target.c_str(), backup.c_str(), MOVEFILE_COPY_ALLOWED)) {
         if (CopyFileA(source.c_str(), target.c_str(), TRUE)) {
             // A backup left behind is only a leftover: the new file is in place.
+            journal::beforePending(backup, std::string());
             MoveFileExA(backup.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
             return true;
         }
@@ -76,6 +84,7 @@ bool FileReplacer::replaceInUseNT(const std::string& source, const std::string& 
         MoveFileExA(backup.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED);
     }
     // Without REPLACE_EXISTING the move at the restart would fail on the target still there.
+    journal::beforePending(source, target);
     m_sourceInUse =
         MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) != FALSE;
     return m_sourceInUse;
@@ -83,17 +92,7 @@ bool FileReplacer::replaceInUseNT(const std::string& source, const std::string& 
 
 std::string FileReplacer::backupCandidate(const std::string& target, int n)
 {
-    char number[8];
-    std::snprintf(number, sizeof number, "%03d", n);
-    std::size_t nameStart = target.rfind('\\');
-    nameStart = nameStart == std::string::npos ? 0 : nameStart + 1;
-    std::size_t dll = target.rfind("dll");
-    if (dll != std::string::npos && dll >= nameStart)
-        return target.substr(0, dll) + number + target.substr(dll + 3);
-    std::size_t dot = target.rfind('.');
-    if (dot != std::string::npos && dot >= nameStart)
-        return target.substr(0, dot + 1) + number;
-    return target + "." + number;
+    return restartBackupName(target, n);
 }
 
 std::string FileReplacer::backupName(const std::string& target)

@@ -12,6 +12,8 @@ public:
     bool replace(const std::string& source, const std::string& target);
     // True when the last replace left a restart replacement that still needs the source.
     bool sourceInUse() const { return m_sourceInUse; }
+    // True when the last replace found the target in use and took the way of the restart.
+    bool targetWasInUse() const { return m_targetInUse; }
     bool rebootNeeded() const { return m_rebootNeeded; }
 
     // The name the file in use is moved to on the NT family: in the file name, the last "dll"
@@ -24,9 +26,13 @@ public:
     // Windows folder, creating the section or the file when needed.
     static bool addWinInitRename(const std::string& target, const std::string& source);
 
+    // The short (8.3) form of an existing file's path; the path itself when there is none.
+    static std::string shortPath(const std::string& path);
+
 private:
     bool replaceInUseNT(const std::string& source, const std::string& target);
 
     bool m_rebootNeeded = false;
     bool m_sourceInUse = false;
+    bool m_targetInUse = false;
 };

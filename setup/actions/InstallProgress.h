@@ -12,6 +12,8 @@ public:
     virtual void step() = 0;
     // What is being done now; an empty text clears the line.
     virtual void setStatus(const char* text) = 0;
+    // What the installation did is being undone: entries steps, shown counting back from full.
+    virtual void beginUndo(std::size_t entries) { begin(entries); }
     // The installation has ended, however it ended; called once, last.
     virtual void finished() = 0;
 

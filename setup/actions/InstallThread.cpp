@@ -3,17 +3,20 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ErrorLog.h"
 #include "FileHandler.h"
 #include "FileTypeHandler.h"
 #include "FolderHandler.h"
 #include "IniHandler.h"
+#include "InstallJournal.h"
 #include "InstallLog.h"
 #include "InstallProgress.h"
 #include "ProgramRunner.h"
 #include "RecordFields.h"
 #include "RegistryHandler.h"
+#include "Rollback.h"
 #include "SetupContext.h"
 #include "SetupScript.h"
 #include "ShortcutHandler.h"
@@ -39,6 +42,28 @@ const char* const uninstallRecords[][2] = {
 // Thrown between records when the program is ending; it leaves the sequence like any failure.
 struct Stopped {};
 
+// The journal is the one the handlers write to while the sequence runs; after it, the context
+// closes it around the writing of setup.log, also when a failure ended the sequence early.
+class JournalScope {
+public:
+    JournalScope(std::unique_ptr<InstallJournal>& journal, SetupContext& context)
+        : m_journal(journal), m_context(context)
+    {
+    }
+    ~JournalScope()
+    {
+        setActiveJournal(nullptr);
+        if (m_journal)
+            m_context.setLogCommit(std::move(m_journal));
+    }
+    JournalScope(const JournalScope&) = delete;
+    JournalScope& operator=(const JournalScope&) = delete;
+
+private:
+    std::unique_ptr<InstallJournal>& m_journal;
+    SetupContext& m_context;
+};
+
 } // namespace
 
 InstallThread::InstallThread(InstallProgress& progress, SetupContext& context)
@@ -56,6 +81,12 @@ void InstallThread::stop()
 {
     if (m_stopEvent != nullptr)
         SetEvent(m_stopEvent);
+}
+
+void InstallThread::cancel()
+{
+    m_rollBack = true;
+    stop();
 }
 
 bool InstallThread::waitForEnd(DWORD milliseconds)
@@ -79,16 +110,60 @@ void InstallThread::sequence()
     std::size_t total = 0;
     for (const char* list : lists)
         total += script.lineCount(list);
+    m_imitation = m_context.variableIsTrue("Imitation");
+    std::string appDir = m_context.getVariable("AppDir");
+    // An installation of the product into this folder that was cut off (setup killed, power
+    // lost) is undone first, before its setup.log could be taken for this run's.
+    std::vector<std::string> undoFailures;
+    if (!m_imitation)
+        undoInterrupted(appDir, m_context.productName(), &m_progress, "Undoing an interrupted installation",
+                        undoFailures);
     m_progress.begin(total);
     m_progress.setStatus("");
 
-    m_imitation = m_context.variableIsTrue("Imitation");
     m_log = m_context.openInstallLog(m_imitation);
 
     // Declared in the order of making, so that an exception takes them down in reverse: the
     // registry writers, then the package, then error.log with what was collected.
-    ErrorLog errors(joinPath(m_context.getVariable("AppDir"), "error.log"), m_log);
+    ErrorLog errors(joinPath(appDir, "error.log"), m_log);
+    for (const std::string& failure : undoFailures)
+        errors.add(failure);
+    std::unique_ptr<InstallJournal> journal;
+    JournalScope scope(journal, m_context);
+    try {
+        install(errors, journal);
+    } catch (const Stopped&) {
+        if (!journal || !m_rollBack)
+            throw;
+        // Exit Setup: what this run did goes again, the newest first, and setup.log is never
+        // written. The messages about its records no longer concern anything.
+        errors.discard();
+        setActiveJournal(nullptr);
+        journal->close();
+        // What the rollback of an interrupted run could not undo is still to be told.
+        std::vector<std::string> failures = undoFailures;
+        m_progress.setStatus("Undoing the installation");
+        // The restarts the installation asked for are withdrawn; one is needed only for what
+        // the rollback itself had to leave to it.
+        rebootRequired = rollBack(journal->entries(), journal->path(), &m_progress, failures);
+        journal.reset();
+        m_context.dropInstallLog();
+        writeRollbackErrors(appDir, failures);
+        m_progress.setStatus("");
+    }
+}
+
+void InstallThread::install(ErrorLog& errors, std::unique_ptr<InstallJournal>& journal)
+{
     FileHandler files(m_log, &m_progress, &errors);
+    // Once the package is open, every change is journaled before it is made, until setup.log
+    // is in place.
+    if (!m_imitation) {
+        journal = std::make_unique<InstallJournal>(m_context.getVariable("AppDir"), m_context.productName());
+        if (!journal->valid())
+            journal.reset();
+        setActiveJournal(journal.get());
+    }
     FolderHandler folders(files);
 
     m_log->setListType(InstallLog::Application);
@@ -135,6 +210,8 @@ void InstallThread::sequence()
     }
     // Written here rather than by the destructor, so that a failure ends the sequence the
     // same way as any other.
+    if (!errors.messages().empty())
+        journal::beforeWrite(errors.path());
     errors.write();
 }
 

@@ -3,8 +3,12 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "Thread.h"
 
+class ErrorLog;
+class InstallJournal;
 class InstallLog;
 class InstallProgress;
 class SetupContext;
@@ -25,6 +29,9 @@ public:
     // fatally: what is installed so far stays logged, nothing is left half-written, and
     // finished() is still called. The after-install program is then not started.
     void stop();
+    // Exit Setup: the installation ends after the record in hand as with stop(), and then undoes
+    // everything it did, the newest first; no setup.log is written. An imitation only stops.
+    void cancel();
     // True once the thread has ended; only for a thread that was started.
     bool waitForEnd(DWORD milliseconds);
 
@@ -33,6 +40,7 @@ protected:
 
 private:
     void sequence();
+    void install(ErrorLog& errors, std::unique_ptr<InstallJournal>& journal);
     template <typename Handler>
     void processList(const char* section, Handler& handler);
     void checkStop();
@@ -42,4 +50,6 @@ private:
     bool m_imitation = false;
     InstallLog* m_log = nullptr;
     HANDLE m_stopEvent;
+    // Set before the stop event, read by the thread after it saw the event.
+    volatile bool m_rollBack = false;
 };

@@ -1,9 +1,11 @@
 // RegistryHandler: keys and values of the script, the uninstall entry and the UserData key.
 #include "RegistryHandler.h"
 
+#include <cstring>
 #include <vector>
 
 #include "ErrorLog.h"
+#include "InstallJournal.h"
 #include "InstallLog.h"
 #include "RecordFields.h"
 #include "SetupApp.h"
@@ -48,6 +50,7 @@ bool RegistryHandler::makeKey(HKEY root, const std::string& subkey, bool& create
     }
     DWORD disposition = 0;
     char emptyClass[] = "";
+    journal::beforeKey(root, subkey);
     if (RegCreateKeyExA(root, subkey.c_str(), 0, emptyClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
                         &disposition) != ERROR_SUCCESS)
         return false;
@@ -69,6 +72,7 @@ bool RegistryHandler::setString(HKEY root, const std::string& subkey, const std:
     HKEY key = nullptr;
     if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
         return false;
+    journal::beforeValue(root, subkey, key, name == "(Default)" ? nullptr : name.c_str());
     LONG result = RegSetValueExA(key, name == "(Default)" ? nullptr : name.c_str(), 0, REG_SZ,
                                  reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>(text.size() + 1));
     RegCloseKey(key);
@@ -84,6 +88,8 @@ bool RegistryHandler::setValue(HKEY root, const std::string& subkey, const std::
     const char* valueName = name == "(Default)" ? nullptr : name.c_str();
     bool done = true;
     if (!type.empty() && !data.empty()) {
+        if (type[0] != '\0' && std::strchr("bBdDsS", type[0]) != nullptr)
+            journal::beforeValue(root, subkey, key, valueName);
         LONG result = ERROR_INVALID_PARAMETER;
         switch (type[0]) {
         case 'b':

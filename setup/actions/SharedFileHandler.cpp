@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "FileHandler.h"
+#include "InstallJournal.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ void SharedFileHandler::increaseCount(const std::string& path)
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
         return;
     std::int32_t count = queryCount(key, path);
+    journal::beforeCount(path);
     if (count < static_cast<std::int32_t>(largestCount))
         setCount(key, path, count < 0 ? 1 : count + 1);
     RegCloseKey(key);
@@ -76,6 +78,16 @@ bool SharedFileHandler::writeCount(const std::string& path, std::int32_t count)
     bool written = setCount(key, path, count);
     RegCloseKey(key);
     return written;
+}
+
+bool SharedFileHandler::removeCount(const std::string& path)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+        return true;
+    LONG result = RegDeleteValueA(key, path.c_str());
+    RegCloseKey(key);
+    return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 
 void SharedFileHandler::undo(const std::string& logLine)

@@ -29,6 +29,8 @@ public:
     static std::int32_t readCount(const std::string& path);
     // Sets the value; false when the key cannot be opened or the value not written.
     static bool writeCount(const std::string& path, std::int32_t count);
+    // Deletes the value; true when it is gone (or was never there).
+    static bool removeCount(const std::string& path);
 
 private:
     FileHandler& m_files;

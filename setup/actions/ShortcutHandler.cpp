@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "ErrorLog.h"
+#include "InstallJournal.h"
 #include "InstallLog.h"
 #include "InstallProgress.h"
 #include "RecordFields.h"
@@ -130,6 +131,8 @@ void ShortcutHandler::save(IUnknown* object, const std::string& path, bool repor
     // A path that does not fit is not cut short: the shortcut would land somewhere else.
     WCHAR widePath[MAX_PATH];
     int converted = path.size() < MAX_PATH ? MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath, MAX_PATH) : 0;
+    if (converted != 0)
+        journal::beforeWrite(path);
     if (converted == 0 || FAILED(file.object->Save(widePath, FALSE))) {
         if (reportFailure)
             reportError("can't save shortcut:" + path);
@@ -164,7 +167,10 @@ bool ShortcutHandler::makeFolder(const std::string& folder)
 
 bool ShortcutHandler::createOneFolder(const std::string& folder)
 {
-    if (isFolder(folder) || !CreateDirectoryA(folder.c_str(), nullptr))
+    bool claimed = journal::claimFolder(folder);
+    if (!claimed)
+        journal::beforeFolder(folder);
+    if (!claimed && (isFolder(folder) || !CreateDirectoryA(folder.c_str(), nullptr)))
         return false;
     if (m_log != nullptr)
         m_log->addEntry(InstallLog::Folder, folder);

@@ -22,6 +22,9 @@ public:
     // Without messages it writes nothing and leaves an existing file alone.
     void write();
 
+    // Forgets the messages collected (the installation they were about has been undone).
+    void discard() { m_messages.clear(); }
+
     const std::string& path() const { return m_path; }
     const std::vector<std::string>& messages() const { return m_messages; }
 

@@ -506,6 +506,13 @@ void SetupContext::writeInstallLog()
 {
     // Let go first: a log that failed once is not tried again by the destructor.
     std::unique_ptr<InstallLog> log = std::move(m_installLog);
-    if (log && !log->disabled() && !m_platform.writeFile(log->path(), log->text()))
+    std::unique_ptr<LogCommit> commit = std::move(m_logCommit);
+    if (!log || log->disabled())
+        return;
+    if (commit)
+        commit->beforeWrite(log->path());
+    if (!m_platform.writeFile(log->path(), log->text()))
         throw FileException(log->path(), FileDiskFull);
+    if (commit)
+        commit->written();
 }

@@ -8,6 +8,7 @@
 
 #include "FontSpec.h"
 #include "InstallLog.h"
+#include "LogCommit.h"
 #include "RecordFields.h"
 #include "SetupPlatform.h"
 #include "SetupScript.h"
@@ -116,6 +117,14 @@ public:
     // Writes setup.log at the end of the program and lets the log go; throws FileException
     // (path, "The disk is full") for the frame's failure box.
     void writeInstallLog();
+    // Told before and after setup.log is written; owned from now on.
+    void setLogCommit(std::unique_ptr<LogCommit> commit) { m_logCommit = std::move(commit); }
+    // An installation that was undone leaves no setup.log.
+    void dropInstallLog()
+    {
+        m_installLog.reset();
+        m_logCommit.reset();
+    }
 
 private:
     void defineProgramFiles();
@@ -135,6 +144,7 @@ private:
     std::unique_ptr<SetupScript> m_script;
     std::unique_ptr<SetupScript> m_language;
     std::unique_ptr<InstallLog> m_installLog;
+    std::unique_ptr<LogCommit> m_logCommit;
     VariableTable m_variables;
     std::optional<ProgramRecord> m_beforeInstallProgram;
     std::optional<std::string> m_afterInstallProgram;

@@ -16,13 +16,15 @@ telvane_native_test(native_setup_core_tests
   ${SETUP_CORE_DIR}/RecordFields.cpp
   ${SETUP_CORE_DIR}/FileErrorText.cpp
   ${SETUP_CORE_DIR}/SetupLogText.cpp
+  ${SETUP_CORE_DIR}/InstallJournalText.cpp
   ${SETUP_TESTS_DIR}/SetupScriptTest.cpp
   ${SETUP_TESTS_DIR}/VariableTableTest.cpp
   ${SETUP_TESTS_DIR}/TextRulesTest.cpp
   ${SETUP_TESTS_DIR}/SetupContextTest.cpp
   ${SETUP_TESTS_DIR}/BadInputTest.cpp
   ${SETUP_TESTS_DIR}/InstallLogTextTest.cpp
-  ${SETUP_TESTS_DIR}/SetupLogTextTest.cpp)
+  ${SETUP_TESTS_DIR}/SetupLogTextTest.cpp
+  ${SETUP_TESTS_DIR}/InstallJournalTextTest.cpp)
 target_include_directories(native_setup_core_tests PRIVATE ${SETUP_CORE_DIR} ${SETUP_TESTS_DIR})
 
 foreach(pair setup_script:FuzzSetupScript expand_variables:FuzzExpandVariables
@@ -42,4 +44,8 @@ telvane_fuzz_target(fuzz_install_log
   INCLUDES ${SETUP_CORE_DIR})
 telvane_fuzz_target(fuzz_setup_log_text
   SOURCES ${SETUP_TESTS_DIR}/fuzz/FuzzSetupLogText.cpp ${SETUP_CORE_DIR}/SetupLogText.cpp
+  INCLUDES ${SETUP_CORE_DIR})
+telvane_fuzz_target(fuzz_install_journal_text
+  SOURCES ${SETUP_TESTS_DIR}/fuzz/FuzzInstallJournalText.cpp ${SETUP_CORE_DIR}/InstallJournalText.cpp
+          ${SETUP_CORE_DIR}/SetupLogText.cpp
   INCLUDES ${SETUP_CORE_DIR})

@@ -54,13 +54,14 @@ bool ProcessPage::onCommand(HWND, int id, int)
         m_asking = false;
         if (leave) {
             // Leaving does not cut the installation off in the middle of a file or of the
-            // log: the thread stops after its record, and the page waits for its "done".
+            // log: the thread stops after its record, undoes what it did, and the page waits
+            // for its "done".
             m_leaving = true;
             EnableWindow(item(IDCANCEL), FALSE);
             if (m_done)
                 end(CmdClose);
             else
-                m_thread->stop();
+                m_thread->cancel();
         } else if (m_done) {
             end(CmdNext);
         }

@@ -13,6 +13,15 @@ void ProgressControls::begin(std::size_t records)
     SendMessageA(m_progressBar, PBM_SETSTEP, 1, 0);
 }
 
+void ProgressControls::beginUndo(std::size_t entries)
+{
+    if (m_progressBar == nullptr)
+        return;
+    SendMessageA(m_progressBar, PBM_SETRANGE32, 0, static_cast<LPARAM>(entries));
+    SendMessageA(m_progressBar, PBM_SETPOS, static_cast<WPARAM>(entries), 0);
+    SendMessageA(m_progressBar, PBM_SETSTEP, static_cast<WPARAM>(-1), 0);
+}
+
 void ProgressControls::step()
 {
     if (m_progressBar != nullptr)

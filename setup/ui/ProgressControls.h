@@ -17,6 +17,7 @@ public:
 
     void begin(std::size_t records) override;
     void step() override;
+    void beginUndo(std::size_t entries) override;
     void setStatus(const char* text) override;
     void finished() override;
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "InterruptedInstall.h"
 #include "SelfRemoval.h"
 #include "Uninstaller.h"
 
@@ -27,6 +28,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     std::string path(program, length);
     std::string folder = path.substr(0, path.rfind('\\'));
     try {
+        int undone = rollBackInterruptedInstall(folder, path, silent);
+        if (undone >= 0)
+            return undone;
         return Uninstaller(folder, path, silent).run();
     } catch (...) {
         if (!silent)

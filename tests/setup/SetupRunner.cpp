@@ -1,6 +1,6 @@
 // Test helper: starts a program, reports and answers its message boxes, leaves every wizard page
-// at the first chance, reports every top-level window the program showed (from the window record,
-// so also those that were gone before anybody could look) and prints its exit code.
+// at the first chance but the Process page, which it lets run to its end, reports every top-level window the program
+// showed (from the window record, so also those that were gone before anybody could look) and prints its exit code.
 // Usage: setup_runner SECONDS FOLDER PROGRAM [ARGS...]
 // Output lines: box|caption|texts, page|caption, shown|class|caption, exit|code.
 #include "WindowWatch.h"
@@ -72,6 +72,10 @@ BOOL CALLBACK visit(HWND window, LPARAM data)
     std::string name = WindowClass(window);
     if (name == "#32770" && !isMessageBox(window)) {
         if (!IsWindowVisible(window))
+            return TRUE;
+        // Exit Setup on the Process page undoes the installation; the runner lets it finish, and
+        // the page moves on by itself.
+        if (GetDlgItem(window, 1033) != nullptr && GetDlgItem(window, 1032) != nullptr)
             return TRUE;
         int button = leavingButton(window);
         if (button == 0)

@@ -466,6 +466,9 @@ class Kills(FaultCase):
                         data = source.read()
                     self.assertTrue(data.endswith(b"\r\n") and data.count(b"\r\n") == 1 and b"HKXX" in data, data)
                     names.remove("error.log")
+                # The journal of what was done so far, from which the next run undoes it.
+                if "setup.jnl" in names:
+                    names.remove("setup.jnl")
                 for entry in names:
                     with open(os.path.join(folder, entry), "rb") as source:
                         data = source.read()

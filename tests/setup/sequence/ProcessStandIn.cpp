@@ -1,6 +1,6 @@
 // Test stand-in for the wizard's Process page: a window with a progress bar and a status line
 // that runs InstallThread on the SetupContext of its folder and reports what the controls saw.
-//   process_stand_in [-i] [--stop-after MS]
+//   process_stand_in [-i] [--stop-after MS | --cancel-after MS | --kill-after MS]
 // Prints "status|text" for every status text, "range|low|high", "position|n", "steps|n",
 // "done|n" (CmdInstallDone commands received), "reboot|0 or 1", then writes setup.log.
 #include <windows.h>
@@ -61,11 +61,20 @@ int main(int argc, char** argv)
 {
     bool imitation = false;
     DWORD stopAfter = 0;
+    bool cancel = false;
+    bool kill = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "-i") == 0)
             imitation = true;
         else if (std::strcmp(argv[i], "--stop-after") == 0 && i + 1 < argc)
             stopAfter = std::strtoul(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--cancel-after") == 0 && i + 1 < argc) {
+            stopAfter = std::strtoul(argv[++i], nullptr, 10);
+            cancel = true;
+        } else if (std::strcmp(argv[i], "--kill-after") == 0 && i + 1 < argc) {
+            stopAfter = std::strtoul(argv[++i], nullptr, 10);
+            kill = true;
+        }
     }
     InitCommonControls();
     WNDCLASSA windowClass = {};
@@ -110,7 +119,13 @@ int main(int argc, char** argv)
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
         if (message.message == WM_TIMER && message.wParam == stopTimer) {
             KillTimer(page, stopTimer);
-            installation.stop();
+            // As a power cut or the task manager would: every thread ends where it is.
+            if (kill)
+                TerminateProcess(GetCurrentProcess(), 9);
+            if (cancel)
+                installation.cancel();
+            else
+                installation.stop();
         } else if (message.message == WM_TIMER && message.wParam == limitTimer) {
             limited = true;
             break;

@@ -352,6 +352,14 @@ class SequenceTest(unittest.TestCase):
         self.assertEqual({k: v for k, v in changed[shared_key][1].items() if k not in changed[shared_key][0]},
                          shared_values)
 
+    def assert_removed_but_counts_and_ini(self, before):
+        """Only the INI file and the probe's counts, down to 0, stay; the counts then go."""
+        self.assert_only_lasting_changes(before, snapshot(), {
+            (SHARED_DIR + "\\shared.dll").lower(): "dword:00000000",
+            (SYSTEM_DIR + "\\sys.dll").lower(): "dword:00000000"})
+        reg("delete", SHARED_DLLS, "/v", SHARED_DIR + "\\shared.dll")
+        reg("delete", SHARED_DLLS, "/v", SYSTEM_DIR + "\\sys.dll")
+
     def test_install_then_silent_removal(self):
         before = snapshot()
         product = self.product("Telvane Probe", "C:\\Telvane Probe")
@@ -367,11 +375,7 @@ class SequenceTest(unittest.TestCase):
         self.assertTrue(wait_until(lambda: not exists(product.app_dir)), "the program's folder stays")
         for gone in (SHARED_DIR, SYSTEM_DIR, menu):
             self.assertFalse(exists(gone), gone)
-        self.assert_only_lasting_changes(before, snapshot(), {
-            (SHARED_DIR + "\\shared.dll").lower(): "dword:00000000",
-            (SYSTEM_DIR + "\\sys.dll").lower(): "dword:00000000"})
-        reg("delete", SHARED_DLLS, "/v", SHARED_DIR + "\\shared.dll")
-        reg("delete", SHARED_DLLS, "/v", SYSTEM_DIR + "\\sys.dll")
+        self.assert_removed_but_counts_and_ini(before)
 
     def test_shared_file_of_two_products_and_a_file_the_user_added(self):
         before = snapshot()
@@ -420,11 +424,7 @@ class SequenceTest(unittest.TestCase):
         remove(first.app_dir)
         remove(AFTER_MARKER)
         remove(BEFORE_MARKER)
-        self.assert_only_lasting_changes(before, snapshot(), {
-            (SHARED_DIR + "\\shared.dll").lower(): "dword:00000000",
-            (SYSTEM_DIR + "\\sys.dll").lower(): "dword:00000000"})
-        reg("delete", SHARED_DLLS, "/v", SHARED_DIR + "\\shared.dll")
-        reg("delete", SHARED_DLLS, "/v", SYSTEM_DIR + "\\sys.dll")
+        self.assert_removed_but_counts_and_ini(before)
 
     def test_imitation_leaves_nothing_but_runs_the_after_program(self):
         before = snapshot()
@@ -504,6 +504,61 @@ class SequenceTest(unittest.TestCase):
         remove(product.app_dir)
 
 
+    def test_cancelling_mid_installation_undoes_everything_it_did(self):
+        # (cancel after ms, the user's own readme in the folder before, so that it is replaced)
+        # The records' pauses alone take 50 ms each: every point lies inside the installation.
+        cases = [(150, False), (500, True), (900, False)]
+        for cancel_after, earlier_readme in cases:
+            with self.subTest(cancel_after=cancel_after, earlier_readme=earlier_readme):
+                remove("C:\\Telvane Probe")
+                if earlier_readme:
+                    os.makedirs(unix_path("C:\\Telvane Probe"))
+                    with open(unix_path("C:\\Telvane Probe\\readme.txt"), "wb") as out:
+                        out.write(b"the user's own readme\r\n")
+                before = snapshot()
+                product = self.product("Telvane Probe", "C:\\Telvane Probe")
+                report = product.install("--cancel-after", str(cancel_after))
+                self.assertEqual((report["exit"], report["done"], report["ended"]), (0, "1", "1"), report)
+                self.assertIn("Undoing the installation", report["status"])
+                # Counted back to the start.
+                self.assertEqual(report["position"], "0")
+                after = snapshot()
+                self.assertEqual(sorted(after[0] - before[0]), [])
+                self.assertEqual(sorted(before[0] - after[0]), [])
+                self.assertEqual(registry_changes(before[1], after[1]), ([], [], {}))
+                if earlier_readme:
+                    self.assertEqual(read("C:\\Telvane Probe\\readme.txt"), b"the user's own readme\r\n")
+                self.assertFalse(exists(AFTER_MARKER))
+                remove("C:\\Telvane Probe")
+
+
+    def test_killed_installation_is_undone_by_the_next_run(self):
+        before = snapshot()
+        # Each point lies after the first records (50 ms each) and before the last.
+        for kill_after in (300, 600, 900):
+            with self.subTest(kill_after=kill_after):
+                product = self.product("Telvane Probe", "C:\\Telvane Probe")
+                report = product.install("--kill-after", str(kill_after))
+                self.assertEqual(report["exit"], 9, report)
+                self.assertTrue(exists(product.app_dir + "\\setup.jnl"))
+                self.assertFalse(exists(product.app_dir + "\\setup.log"))
+                report = product.install()
+                self.assertEqual(report["status"][0], "Undoing an interrupted installation", report["status"])
+                # Then the installation as always; the steps counted back come on top of its own.
+                report["status"] = report["status"][1:]
+                self.assertGreater(int(report["steps"]), product.total())
+                report["steps"] = str(product.total())
+                self.check_installation(product, report)
+                self.assertFalse(exists(product.app_dir + "\\setup.jnl"))
+                self.assertEqual([n for n in os.listdir(unix_path(product.app_dir)) if ".~jb" in n], [])
+                result = uninstall(product.app_dir, "/S")
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertTrue(wait_until(lambda: not exists(product.app_dir)), "the program's folder stays")
+                remove(AFTER_MARKER)
+                remove(BEFORE_MARKER)
+                self.assert_removed_but_counts_and_ini(before)
+
+
 class DamagedLogTest(unittest.TestCase):
     """uninstall.exe beside a setup.log that is missing, cut short or odd: it removes only what is listed."""
 
@@ -555,6 +610,25 @@ class DamagedLogTest(unittest.TestCase):
                 result = uninstall(self.FOLDER, "/S")
                 self.assertEqual(result.returncode, 2)
                 self.assertEqual([p for p in self.tree() if p != "setup.log"], [p for p in before if p != "setup.log"])
+
+    def test_journal_without_log_is_rolled_back_by_the_uninstaller(self):
+        # (folder the journal names, what stays besides the files nobody journaled, exit code)
+        cases = [(self.FOLDER, [], 0), ("C:\\Elsewhere", ["listed.txt", "uninstall.exe"], 2)]
+        for named, also_kept, code in cases:
+            with self.subTest(named=named):
+                self.setUp()
+                entries = ["folder\t" + self.FOLDER, "file\t" + self.FOLDER + "\\uninstall.exe",
+                           "file\t" + self.FOLDER + "\\listed.txt", "file\t..\\other.txt",
+                           "file\t" + self.FOLDER + "\\Sub\\inner.txt" + "\x00"]
+                with open(unix_path(self.FOLDER + "\\setup.jnl"), "wb") as out:
+                    out.write(crlf("SETUPJNL\t1\tDamaged\t" + named, *entries))
+                result = uninstall(self.FOLDER, "/S")
+                self.assertEqual(result.returncode, code, result.stdout + result.stderr)
+                kept = ["Sub", "Sub/Deeper", "Sub/Deeper/deep.txt", "Sub/inner.txt", "other.txt"] + also_kept
+                if code == 0:
+                    self.assertTrue(wait_until(lambda: self.tree() == sorted(kept)), self.tree())
+                else:
+                    self.assertEqual(self.tree(), sorted(kept + ["setup.jnl"]))
 
     def test_box_for_a_damaged_log(self):
         self.write_log(b"[COMMON]\r\nApplication_Name=Damaged\r\n[APPFILES]\r\nC:\\x")

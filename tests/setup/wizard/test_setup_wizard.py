@@ -526,8 +526,13 @@ class FlowAndCancel(WizardTest):
                 else:
                     w.press(exit_title, 1001)
                 self.assertEqual(w.exit_code(), 0)
-                # Whichever the answer, the installation was not cut off in the middle.
-                self.assertTrue(os.path.exists(unix_path("C:\\Probe Dir\\app.txt")))
+                # Whichever the answer, the installation was not cut off in the middle: resumed, it
+                # is whole; left, it is undone, unless it had already reached its after-install
+                # program, and then it is whole as well.
+                whole = answer == "resume" or os.path.exists(unix_path("C:\\Probe Dir\\setup.log"))
+                self.assertEqual(os.path.exists(unix_path("C:\\Probe Dir\\app.txt")), whole)
+                self.assertEqual(os.path.exists(unix_path("C:\\Probe Dir")), whole)
+                self.assertFalse(os.path.exists(unix_path("C:\\Probe Dir\\setup.jnl")))
 
 
 class TargetDirectory(WizardTest):
