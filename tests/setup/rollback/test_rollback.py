@@ -346,15 +346,19 @@ class RollbackCase(unittest.TestCase):
     def wait_end(self, wizard):
         """Waits for setup to end with exit code 0. A restart question is answered No (Yes would
         end every program of the prefix); returns whether there was one."""
-        try:
-            code = wizard.exit_code(RUN_SECONDS // 2)
-            asked = False
-        except AssertionError as failure:
-            if (DIALOG, RESTART) not in wizard.windows():
-                raise AssertionError("%s; windows now: %s" % (failure, wizard.windows()))
-            wizard.press(RESTART, NO_BUTTON)
-            code = wizard.exit_code(RUN_SECONDS // 2)
-            asked = True
+        asked = False
+        # The end is waited for a second at a time; in between, a restart question stays up
+        # until it is answered.
+        for _ in range(RUN_SECONDS):
+            try:
+                code = wizard.exit_code(1)
+                break
+            except AssertionError:
+                if (DIALOG, RESTART) in wizard.windows():
+                    wizard.press(RESTART, NO_BUTTON)
+                    asked = True
+        else:
+            raise AssertionError("setup still runs; windows now: %s" % wizard.windows())
         self.assertEqual(code, 0)
         return asked
 
