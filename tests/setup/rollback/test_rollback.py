@@ -20,7 +20,7 @@ from setup_harness import Package, crlf, run_wine, windows_path  # noqa: E402
 from testlib import DRIVE_C, reg, unix_path, wait_until  # noqa: E402
 from test_install_sequence import SHARED_DLLS, export_registry, registry_changes  # noqa: E402
 from test_setup_faults import remove_tree, start_setup  # noqa: E402
-from test_removal import GATE, stop  # noqa: E402
+from test_removal import GATE, self_removal_copies, stop  # noqa: E402
 from test_coexist import COMMON_BYTES, COMMON_DLL, WORLD_FILES, Locker, library, make_world, write_file  # noqa: E402
 from wizard_driver import Wizard, caption, language_file, script  # noqa: E402
 # The wizard tests' module set-up: windows of setup's own making (no window manager here).
@@ -452,9 +452,9 @@ class Killed(RollbackCase):
 
                 result = run_wine([APP + "\\uninstall.exe", "/S"], timeout=RUN_SECONDS)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                # uninstall.exe takes itself away after it has ended.
-                wait_until(lambda: not os.path.exists(unix_path(APP + "\\uninstall.exe")), 30,
-                           what="uninstall.exe gone")
+                # uninstall.exe takes itself away after it has ended, through a copy of itself.
+                wait_until(lambda: not os.path.exists(unix_path(APP + "\\uninstall.exe")) and not self_removal_copies(),
+                           30, what="uninstall.exe gone and its copy ended")
                 self.assert_same(REMOVAL_LEAVES, before, prefix_state())
                 # The run after the rollback found the PC as the uninterrupted run did.
                 self.assertEqual(log.split(b"\r\n"), uninterrupted_log.split(b"\r\n"),
