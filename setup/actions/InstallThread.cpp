@@ -144,7 +144,9 @@ void InstallThread::sequence()
         // What the rollback of an interrupted run could not undo is still to be told.
         std::vector<std::string> failures = undoFailures;
         m_progress.setStatus("Undoing the installation");
-        rollBack(journal->entries(), journal->path(), &m_progress, failures);
+        // The restarts the installation asked for are withdrawn; one is needed only for what
+        // the rollback itself had to leave to it.
+        rebootRequired = rollBack(journal->entries(), journal->path(), &m_progress, failures);
         journal.reset();
         m_context.dropInstallLog();
         writeRollbackErrors(appDir, failures);

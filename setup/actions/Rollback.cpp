@@ -40,9 +40,13 @@ std::string windowsFolder()
     return length == 0 || length >= MAX_PATH ? std::string() : std::string(windows, length);
 }
 
+// Whether the rollback in hand left anything to the next restart; one rollback runs at a time.
+bool scheduled = false;
+
 // Leaves the deletion of path, or with a target the move of path over it, to the next restart.
 bool scheduleAtRestart(const std::string& path, const std::string& target)
 {
+    scheduled = true;
     if (isNT()) {
         DWORD flags = MOVEFILE_DELAY_UNTIL_REBOOT | (target.empty() ? 0 : MOVEFILE_REPLACE_EXISTING);
         return MoveFileExA(path.c_str(), target.empty() ? nullptr : target.c_str(), flags) != FALSE;
@@ -283,9 +287,10 @@ bool holdsFile(const std::string& folder, const std::string& path)
 
 } // namespace
 
-void rollBack(const std::vector<JournalEntry>& entries, const std::string& journalPath, InstallProgress* progress,
+bool rollBack(const std::vector<JournalEntry>& entries, const std::string& journalPath, InstallProgress* progress,
               std::vector<std::string>& failures, const std::string& running, std::vector<std::string>* kept)
 {
+    scheduled = false;
     if (progress != nullptr)
         progress->beginUndo(entries.size());
     std::vector<const JournalEntry*> waiting;
@@ -308,6 +313,7 @@ void rollBack(const std::vector<JournalEntry>& entries, const std::string& journ
             undoEntry(*entry, failures);
         }
     }
+    return scheduled;
 }
 
 bool undoInterrupted(const std::string& folder, const std::string& product, InstallProgress* progress,

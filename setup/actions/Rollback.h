@@ -14,8 +14,8 @@ class InstallProgress;
 // restart where Windows can do it, and described in failures. progress, when not null, counts
 // back from the number of entries. A running program (the uninstaller rolling back its own
 // installation) is left in place, and the folders that hold it are listed in kept, innermost
-// first, instead of being removed.
-void rollBack(const std::vector<JournalEntry>& entries, const std::string& journalPath, InstallProgress* progress,
+// first, instead of being removed. True when something was left to the next restart.
+bool rollBack(const std::vector<JournalEntry>& entries, const std::string& journalPath, InstallProgress* progress,
               std::vector<std::string>& failures, const std::string& running = std::string(),
               std::vector<std::string>* kept = nullptr);
 
