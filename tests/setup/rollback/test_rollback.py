@@ -20,7 +20,7 @@ from setup_harness import Package, crlf, run_wine, windows_path  # noqa: E402
 from testlib import DRIVE_C, reg, unix_path, wait_until  # noqa: E402
 from test_install_sequence import SHARED_DLLS, export_registry, registry_changes  # noqa: E402
 from test_setup_faults import remove_tree, start_setup  # noqa: E402
-from test_removal import GATE, stop  # noqa: E402
+from test_removal import GATE, self_removal_copies, stop  # noqa: E402
 from test_coexist import COMMON_BYTES, COMMON_DLL, WORLD_FILES, Locker, library, make_world, write_file  # noqa: E402
 from wizard_driver import Wizard, caption, language_file, script  # noqa: E402
 # The wizard tests' module set-up: windows of setup's own making (no window manager here).
@@ -346,15 +346,19 @@ class RollbackCase(unittest.TestCase):
     def wait_end(self, wizard):
         """Waits for setup to end with exit code 0. A restart question is answered No (Yes would
         end every program of the prefix); returns whether there was one."""
-        try:
-            code = wizard.exit_code(RUN_SECONDS // 2)
-            asked = False
-        except AssertionError as failure:
-            if (DIALOG, RESTART) not in wizard.windows():
-                raise AssertionError("%s; windows now: %s" % (failure, wizard.windows()))
-            wizard.press(RESTART, NO_BUTTON)
-            code = wizard.exit_code(RUN_SECONDS // 2)
-            asked = True
+        asked = False
+        # The end is waited for a second at a time; in between, a restart question stays up
+        # until it is answered.
+        for _ in range(RUN_SECONDS):
+            try:
+                code = wizard.exit_code(1)
+                break
+            except AssertionError:
+                if (DIALOG, RESTART) in wizard.windows():
+                    wizard.press(RESTART, NO_BUTTON)
+                    asked = True
+        else:
+            raise AssertionError("setup still runs; windows now: %s" % wizard.windows())
         self.assertEqual(code, 0)
         return asked
 
@@ -448,9 +452,9 @@ class Killed(RollbackCase):
 
                 result = run_wine([APP + "\\uninstall.exe", "/S"], timeout=RUN_SECONDS)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                # uninstall.exe takes itself away after it has ended.
-                wait_until(lambda: not os.path.exists(unix_path(APP + "\\uninstall.exe")), 30,
-                           what="uninstall.exe gone")
+                # uninstall.exe takes itself away after it has ended, through a copy of itself.
+                wait_until(lambda: not os.path.exists(unix_path(APP + "\\uninstall.exe")) and not self_removal_copies(),
+                           30, what="uninstall.exe gone and its copy ended")
                 self.assert_same(REMOVAL_LEAVES, before, prefix_state())
                 # The run after the rollback found the PC as the uninterrupted run did.
                 self.assertEqual(log.split(b"\r\n"), uninterrupted_log.split(b"\r\n"),
