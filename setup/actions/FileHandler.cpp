@@ -3,6 +3,7 @@
 
 #include "ErrorLog.h"
 #include "FileVersionInfo.h"
+#include "Handles.h"
 #include "InstallJournal.h"
 #include "InstallLog.h"
 #include "InstallProgress.h"
@@ -26,13 +27,12 @@ unsigned long createOne(const std::string& path)
 
 bool readLastWriteTime(const std::string& path, ULARGE_INTEGER& time)
 {
-    HANDLE file =
-        CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                0, nullptr));
+    if (!file.valid())
         return false;
     FILETIME written;
-    bool read = GetFileTime(file, nullptr, nullptr, &written) != FALSE;
-    CloseHandle(file);
+    bool read = GetFileTime(file.get(), nullptr, nullptr, &written) != FALSE;
     time.LowPart = written.dwLowDateTime;
     time.HighPart = written.dwHighDateTime;
     return read;
@@ -215,12 +215,10 @@ FileHandler::Outcome FileHandler::replaceWhole(const std::string& entryName, con
         SetFileAttributesA(targetPath.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
     // A target that another program holds cannot be written: the record is skipped, as an
     // extraction straight over it would have been.
-    HANDLE held = CreateFileA(targetPath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (held == INVALID_HANDLE_VALUE) {
+    if (!UniqueFile(CreateFileA(targetPath.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr)).valid()) {
         journal::dropBackup(targetPath);
         return Outcome::Failed;
     }
-    CloseHandle(held);
     // The new file is made whole beside the old one and only then put in its place: a damaged
     // entry or a full disk must not leave the user's file cut or mixed.
     std::string folder = targetPath.substr(0, targetPath.rfind('\\'));

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include "Handles.h"
 #include "InstallLog.h"
 #include "RecordFields.h"
 #include "RegistryHandler.h"
@@ -55,11 +56,9 @@ void FileTypeHandler::apply(RecordFields fields)
     std::string iconIndex = fields.next();
 
     // An association the user or another program already made is never changed.
-    HKEY existing = nullptr;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, extension.c_str(), 0, KEY_READ, &existing) == ERROR_SUCCESS) {
-        RegCloseKey(existing);
+    UniqueHKey existing;
+    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, extension.c_str(), 0, KEY_READ, existing.put()) == ERROR_SUCCESS)
         return;
-    }
     // Without a class name of its own the keys below would be written to HKEY_CLASSES_ROOT.
     if (!isKeyName(className))
         return;

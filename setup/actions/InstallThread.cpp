@@ -71,16 +71,10 @@ InstallThread::InstallThread(InstallProgress& progress, SetupContext& context)
 {
 }
 
-InstallThread::~InstallThread()
-{
-    if (m_stopEvent != nullptr)
-        CloseHandle(m_stopEvent);
-}
-
 void InstallThread::stop()
 {
-    if (m_stopEvent != nullptr)
-        SetEvent(m_stopEvent);
+    if (m_stopEvent.valid())
+        SetEvent(m_stopEvent.get());
 }
 
 void InstallThread::cancel()
@@ -231,6 +225,6 @@ void InstallThread::processList(const char* section, Handler& handler)
 
 void InstallThread::checkStop()
 {
-    if (m_stopEvent != nullptr && WaitForSingleObject(m_stopEvent, 0) == WAIT_OBJECT_0)
+    if (m_stopEvent.valid() && WaitForSingleObject(m_stopEvent.get(), 0) == WAIT_OBJECT_0)
         throw Stopped();
 }

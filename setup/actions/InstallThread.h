@@ -23,7 +23,7 @@ public:
     // finished(). Nothing is owned. The thread is created suspended: start() runs it, once.
     InstallThread(InstallProgress& progress, SetupContext& context);
     // Does not wait: call stop() and waitForEnd() first when the program is ending.
-    ~InstallThread() override;
+    ~InstallThread() override = default;
 
     // Asks the installation to end after the record in hand, as if the record had failed
     // fatally: what is installed so far stays logged, nothing is left half-written, and
@@ -49,7 +49,7 @@ private:
     SetupContext& m_context;
     bool m_imitation = false;
     InstallLog* m_log = nullptr;
-    HANDLE m_stopEvent;
+    UniqueHandle m_stopEvent;
     // Set before the stop event, read by the thread after it saw the event.
     volatile bool m_rollBack = false;
 };

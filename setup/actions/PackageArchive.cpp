@@ -8,6 +8,7 @@
 #include <io.h>
 #include <new>
 
+#include "Handles.h"
 #include "PackageFileCache.h"
 #include "SetupExceptions.h"
 #include "unzip.h"
@@ -49,11 +50,9 @@ bool stampHandle(HANDLE file, unsigned long dosDateTime)
 // The same, on the closed file opened once more, without sharing.
 void stampFile(const std::string& path, unsigned long dosDateTime)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    stampHandle(file, dosDateTime);
-    CloseHandle(file);
+    UniqueFile file(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (file.valid())
+        stampHandle(file.get(), dosDateTime);
 }
 
 } // namespace

@@ -6,27 +6,31 @@
 
 #include <vector>
 
+#include "Handles.h"
+
 namespace {
+
+// False for a file that is no module at all, which must not be given to LoadLibrary. The probe
+// is gone again before the library is loaded for real.
+bool isModuleFile(const std::string& path)
+{
+    UniqueHModule probe(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    return reinterpret_cast<UINT_PTR>(probe.get()) > 32;
+}
 
 // Loads the library and calls the entry (DllRegisterServer or DllUnregisterServer) it exports.
 bool callServerEntry(const std::string& path, const char* entryName)
 {
-    // A file that is no module at all must not be given to LoadLibrary.
-    HMODULE probe = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (reinterpret_cast<UINT_PTR>(probe) <= 32)
+    if (!isModuleFile(path))
         return false;
-    FreeLibrary(probe);
-    HMODULE library = LoadLibraryA(path.c_str());
-    if (library == nullptr)
+    UniqueHModule library(LoadLibraryA(path.c_str()));
+    if (!library.valid())
         return false;
     using ServerEntry = HRESULT(STDAPICALLTYPE*)();
-    auto entry = reinterpret_cast<ServerEntry>(reinterpret_cast<void*>(GetProcAddress(library, entryName)));
-    if (entry == nullptr) {
-        FreeLibrary(library);
+    auto entry = reinterpret_cast<ServerEntry>(reinterpret_cast<void*>(GetProcAddress(library.get(), entryName)));
+    if (entry == nullptr)
         return false;
-    }
     entry();
-    FreeLibrary(library);
     return true;
 }
 
@@ -56,10 +60,10 @@ void runProgram(const ProgramRecord& program)
         PROCESS_INFORMATION process = {};
         if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
             return;
+        UniqueHandle started(process.hProcess);
+        UniqueHandle mainThread(process.hThread);
         if (program.noWait == 0)
-            WaitForSingleObject(process.hProcess, INFINITE);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
+            WaitForSingleObject(started.get(), INFINITE);
         return;
     }
     SHELLEXECUTEINFOA execute = {};
@@ -67,12 +71,12 @@ void runProgram(const ProgramRecord& program)
     execute.fMask = SEE_MASK_NOCLOSEPROCESS;
     execute.lpFile = command.c_str();
     execute.nShow = program.show;
-    if (!ShellExecuteExA(&execute) || execute.hProcess == nullptr)
+    if (!ShellExecuteExA(&execute))
         return;
-    if (program.noWait == 0)
-        WaitForSingleObject(execute.hProcess, INFINITE);
     // Closed also when not waited for: the handle is of no use to anybody after this.
-    CloseHandle(execute.hProcess);
+    UniqueHandle started(execute.hProcess);
+    if (started.valid() && program.noWait == 0)
+        WaitForSingleObject(started.get(), INFINITE);
 }
 
 std::uint32_t freeDiskSpaceKB(const std::string& path)

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ErrorLog.h"
+#include "Handles.h"
 #include "InstallJournal.h"
 #include "InstallLog.h"
 #include "RecordFields.h"
@@ -43,18 +44,15 @@ void RegistryHandler::logKey(const std::string& rootText, const std::string& sub
 bool RegistryHandler::makeKey(HKEY root, const std::string& subkey, bool& created)
 {
     created = false;
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-        RegCloseKey(key);
+    UniqueHKey key;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_ALL_ACCESS, key.put()) == ERROR_SUCCESS)
         return true;
-    }
     DWORD disposition = 0;
     char emptyClass[] = "";
     journal::beforeKey(root, subkey);
-    if (RegCreateKeyExA(root, subkey.c_str(), 0, emptyClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                        &disposition) != ERROR_SUCCESS)
+    if (RegCreateKeyExA(root, subkey.c_str(), 0, emptyClass, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        key.put(), &disposition) != ERROR_SUCCESS)
         return false;
-    RegCloseKey(key);
     created = true;
     return true;
 }
@@ -69,50 +67,49 @@ bool RegistryHandler::createKey(HKEY root, const std::string& subkey, bool& crea
 
 bool RegistryHandler::setString(HKEY root, const std::string& subkey, const std::string& name, const std::string& text)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    UniqueHKey key;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_ALL_ACCESS, key.put()) != ERROR_SUCCESS)
         return false;
-    journal::beforeValue(root, subkey, key, name == "(Default)" ? nullptr : name.c_str());
-    LONG result = RegSetValueExA(key, name == "(Default)" ? nullptr : name.c_str(), 0, REG_SZ,
+    journal::beforeValue(root, subkey, key.get(), name == "(Default)" ? nullptr : name.c_str());
+    LONG result = RegSetValueExA(key.get(), name == "(Default)" ? nullptr : name.c_str(), 0, REG_SZ,
                                  reinterpret_cast<const BYTE*>(text.c_str()), static_cast<DWORD>(text.size() + 1));
-    RegCloseKey(key);
     return result == ERROR_SUCCESS;
 }
 
 bool RegistryHandler::setValue(HKEY root, const std::string& subkey, const std::string& name, const std::string& type,
                                const std::string& data)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
+    UniqueHKey key;
+    if (RegOpenKeyExA(root, subkey.c_str(), 0, KEY_ALL_ACCESS, key.put()) != ERROR_SUCCESS)
         return false;
     const char* valueName = name == "(Default)" ? nullptr : name.c_str();
     bool done = true;
     if (!type.empty() && !data.empty()) {
         if (type[0] != '\0' && std::strchr("bBdDsS", type[0]) != nullptr)
-            journal::beforeValue(root, subkey, key, valueName);
+            journal::beforeValue(root, subkey, key.get(), valueName);
         LONG result = ERROR_INVALID_PARAMETER;
         switch (type[0]) {
         case 'b':
         case 'B': {
             std::vector<unsigned char> bytes = binaryValueData(data);
-            result = RegSetValueExA(key, valueName, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
+            result =
+                RegSetValueExA(key.get(), valueName, 0, REG_BINARY, bytes.data(), static_cast<DWORD>(bytes.size()));
             break;
         }
         case 'd':
         case 'D': {
             DWORD number = dwordValueData(data);
-            result = RegSetValueExA(key, valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
+            result = RegSetValueExA(key.get(), valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&number), 4);
             break;
         }
         case 's':
         case 'S':
-            result = RegSetValueExA(key, valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+            result = RegSetValueExA(key.get(), valueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                                     static_cast<DWORD>(data.size() + 1));
             break;
         }
         done = result == ERROR_SUCCESS;
     }
-    RegCloseKey(key);
     return done;
 }
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "FileHandler.h"
+#include "Handles.h"
 #include "InstallJournal.h"
 
 namespace {
@@ -36,57 +37,54 @@ bool setCount(HKEY key, const std::string& path, std::int32_t count)
 
 void SharedFileHandler::increaseCount(const std::string& path)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    UniqueHKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key.put()) !=
+        ERROR_SUCCESS)
         return;
-    std::int32_t count = queryCount(key, path);
+    std::int32_t count = queryCount(key.get(), path);
     journal::beforeCount(path);
     if (count < static_cast<std::int32_t>(largestCount))
-        setCount(key, path, count < 0 ? 1 : count + 1);
-    RegCloseKey(key);
+        setCount(key.get(), path, count < 0 ? 1 : count + 1);
 }
 
 std::int32_t SharedFileHandler::decreaseCount(const std::string& path)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    UniqueHKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key.put()) !=
+        ERROR_SUCCESS)
         return -1;
-    std::int32_t count = queryCount(key, path);
+    std::int32_t count = queryCount(key.get(), path);
     if (count > 0) {
         --count;
-        setCount(key, path, count);
+        setCount(key.get(), path, count);
     }
-    RegCloseKey(key);
     return count;
 }
 
 std::int32_t SharedFileHandler::readCount(const std::string& path)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+    UniqueHKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS)
         return -1;
-    std::int32_t count = queryCount(key, path);
-    RegCloseKey(key);
+    std::int32_t count = queryCount(key.get(), path);
     return count;
 }
 
 bool SharedFileHandler::writeCount(const std::string& path, std::int32_t count)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    UniqueHKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS)
         return false;
-    bool written = setCount(key, path, count);
-    RegCloseKey(key);
+    bool written = setCount(key.get(), path, count);
     return written;
 }
 
 bool SharedFileHandler::removeCount(const std::string& path)
 {
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
+    UniqueHKey key;
+    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sharedDllsKey, 0, KEY_SET_VALUE, key.put()) != ERROR_SUCCESS)
         return true;
-    LONG result = RegDeleteValueA(key, path.c_str());
-    RegCloseKey(key);
+    LONG result = RegDeleteValueA(key.get(), path.c_str());
     return result == ERROR_SUCCESS || result == ERROR_FILE_NOT_FOUND;
 }
 

@@ -28,31 +28,17 @@ bool isFolder(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-template <typename Interface>
-struct Released {
-    Interface* object = nullptr;
-    ~Released()
-    {
-        if (object != nullptr)
-            object->Release();
-    }
-};
-
 } // namespace
 
 ShortcutHandler::ShortcutHandler(SetupContext& context, InstallLog* log, ErrorLog* errors, InstallProgress* progress)
     : m_context(context), m_log(log), m_errors(errors), m_progress(progress)
 {
-    m_comInitialised = SUCCEEDED(CoInitialize(nullptr));
     setStatus("Create shortcuts");
 }
 
 ShortcutHandler::~ShortcutHandler()
 {
     setStatus("");
-    // A failed CoInitialize must not be balanced: it would end COM for whoever began it.
-    if (m_comInitialised)
-        CoUninitialize();
 }
 
 void ShortcutHandler::apply(RecordFields record)
@@ -80,9 +66,8 @@ void ShortcutHandler::apply(RecordFields record)
 
 void ShortcutHandler::createShellLink(const std::string& path, RecordFields fields)
 {
-    Released<IShellLinkA> link;
-    if (FAILED(CoCreateInstance(shellLinkClass, nullptr, CLSCTX_INPROC_SERVER, shellLinkInterface,
-                                reinterpret_cast<void**>(&link.object)))) {
+    ComPtr<IShellLinkA> link;
+    if (FAILED(CoCreateInstance(shellLinkClass, nullptr, CLSCTX_INPROC_SERVER, shellLinkInterface, link.putVoid()))) {
         reportError("can't get IShellLink interface");
         return;
     }
@@ -96,34 +81,34 @@ void ShortcutHandler::createShellLink(const std::string& path, RecordFields fiel
     std::string workingFolder = fields.next();
 
     m_context.expandVariables(target);
-    link.object->SetPath(target.c_str());
+    link->SetPath(target.c_str());
     if (!arguments.empty())
-        link.object->SetArguments(arguments.c_str());
+        link->SetArguments(arguments.c_str());
     if (!iconFile.empty())
-        link.object->SetIconLocation(iconFile.c_str(), std::atoi(iconIndex.c_str()));
+        link->SetIconLocation(iconFile.c_str(), std::atoi(iconIndex.c_str()));
     if (!show.empty())
-        link.object->SetShowCmd(std::atoi(show.c_str()));
+        link->SetShowCmd(std::atoi(show.c_str()));
     if (!workingFolder.empty())
-        link.object->SetWorkingDirectory(workingFolder.c_str());
-    save(link.object, path, true);
+        link->SetWorkingDirectory(workingFolder.c_str());
+    save(link.get(), path, true);
 }
 
 void ShortcutHandler::createInternetShortcut(const std::string& path, const RecordFields& record)
 {
-    Released<IUniformResourceLocatorA> shortcut;
-    if (FAILED(CoCreateInstance(internetShortcutClass, nullptr, CLSCTX_INPROC_SERVER, urlInterface,
-                                reinterpret_cast<void**>(&shortcut.object))))
+    ComPtr<IUniformResourceLocatorA> shortcut;
+    if (FAILED(
+            CoCreateInstance(internetShortcutClass, nullptr, CLSCTX_INPROC_SERVER, urlInterface, shortcut.putVoid())))
         return;
     std::string url = record.field(3);
-    if (FAILED(shortcut.object->SetURL(url.c_str(), IURL_SETURL_FL_USE_DEFAULT_PROTOCOL)))
+    if (FAILED(shortcut->SetURL(url.c_str(), IURL_SETURL_FL_USE_DEFAULT_PROTOCOL)))
         return;
-    save(shortcut.object, path, false);
+    save(shortcut.get(), path, false);
 }
 
 void ShortcutHandler::save(IUnknown* object, const std::string& path, bool reportFailure)
 {
-    Released<IPersistFile> file;
-    if (FAILED(object->QueryInterface(persistFileInterface, reinterpret_cast<void**>(&file.object)))) {
+    ComPtr<IPersistFile> file;
+    if (FAILED(object->QueryInterface(persistFileInterface, file.putVoid()))) {
         if (reportFailure)
             reportError("can't get IPersistFile interface");
         return;
@@ -133,7 +118,7 @@ void ShortcutHandler::save(IUnknown* object, const std::string& path, bool repor
     int converted = path.size() < MAX_PATH ? MultiByteToWideChar(CP_ACP, 0, path.c_str(), -1, widePath, MAX_PATH) : 0;
     if (converted != 0)
         journal::beforeWrite(path);
-    if (converted == 0 || FAILED(file.object->Save(widePath, FALSE))) {
+    if (converted == 0 || FAILED(file->Save(widePath, FALSE))) {
         if (reportFailure)
             reportError("can't save shortcut:" + path);
         return;

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "Com.h"
 #include "RecordHandler.h"
 
 class ErrorLog;
@@ -45,5 +46,6 @@ private:
     InstallLog* m_log;
     ErrorLog* m_errors;
     InstallProgress* m_progress;
-    bool m_comInitialised = false;
+    // The shell objects are made on this thread; COM ends with the handler.
+    ComInitialization m_com;
 };
