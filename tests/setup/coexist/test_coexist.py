@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.join(HERE, "..", "faults"))
 from setup_harness import BIN, WINE_RUN, Package, crlf, run_wine  # noqa: E402
 from test_install_sequence import SHARED_DLLS, export_registry, reg, registry_changes, snapshot, wait_until  # noqa: E402
 from test_setup_faults import read_box, remove_tree, unix_path, winctl  # noqa: E402
+from testlib import wait_removal_ended  # noqa: E402
 
 UNINSTALL_KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 USER_DATA_KEY = "SOFTWARE\\Ostrel\\Stowpack\\UserData"
@@ -473,12 +474,11 @@ class Coexistence(unittest.TestCase):
 
         result = run_wine([case.app_dir + "\\uninstall.exe", "/S"], timeout=120)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        # uninstall.exe takes itself and its folder away after it has ended.
-        leaving = [unix_path(case.app_dir + "\\uninstall.exe")]
-        leaving += [folder for folder in self.own_folders(case)
-                    if os.path.relpath(folder, unix_path("C:\\")).lower() not in before[0]]
-        self.assertTrue(wait_until(lambda: not any(os.path.exists(path) for path in leaving), 30),
-                        "the removal leaves its own behind: %s" % [p for p in leaving if os.path.exists(p)])
+        # uninstall.exe takes itself and its folder away after it has ended, through a copy of itself.
+        wait_removal_ended(case.app_dir)
+        leaving = [folder for folder in self.own_folders(case)
+                   if os.path.relpath(folder, unix_path("C:\\")).lower() not in before[0]]
+        self.assertEqual([p for p in leaving if os.path.exists(p)], [], "the removal leaves its own behind")
         removed = snapshot()
         files_before, registry_before = before
         files_after, registry_after = removed
