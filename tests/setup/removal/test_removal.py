@@ -15,7 +15,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "sequence"))
 sys.path.insert(0, os.path.join(HERE, "..", "faults"))
-from setup_harness import BIN, WINE_RUN, crlf, run_wine  # noqa: E402
+from setup_harness import BIN, WINE_RUN, Locker, crlf, run_wine, setup_log_sections  # noqa: E402
 from test_install_sequence import (SHARED_DLLS, UNINSTALL, export_registry, reg, registry_changes,  # noqa: E402
                                    snapshot, wait_until, winctl)
 from test_setup_faults import Product, remove_tree, reg_delete, run_setup, unix_path  # noqa: E402
@@ -55,25 +55,6 @@ def stop(process):
     if process.poll() is None:
         process.kill()
         process.wait(30)
-
-
-class Locker:
-    """file_locker holding a file open without sharing until released."""
-
-    def __init__(self, path):
-        self.marker = unix_path(path) + ".locked"
-        self.process = subprocess.Popen([WINE_RUN, os.path.join(BIN, "file_locker.exe"), "open", path, "300"],
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        wait_until(lambda: os.path.exists(self.marker) or self.process.poll() is not None, 60)
-        if not os.path.exists(self.marker):
-            stop(self.process)
-            raise AssertionError("file_locker did not lock " + path)
-
-    def release(self):
-        if os.path.exists(self.marker):
-            os.remove(self.marker)
-        self.process.wait(timeout=60)
 
 
 def box_text(caption):
@@ -218,17 +199,8 @@ class RemovalCase(unittest.TestCase):
         return text
 
     def read_log(self, product):
-        with open(os.path.join(unix_path(product.app_dir), "setup.log"), "rb") as source:
-            data = source.read()
-        lines = data.decode("latin-1").split("\r\n")[:-1]
-        self.assertEqual(lines[0], "[COMMON]")
-        sections, current = {}, None
-        for n, line in enumerate(lines):
-            if line in HEADERS + ["[UNCOUNTED]", "[REMOVING]"] and n > 14:
-                current = line[1:-1]
-                sections[current] = []
-            elif current is not None:
-                sections[current].append(line)
+        sections = setup_log_sections(product.app_dir)
+        self.assertEqual(next(iter(sections), None), "COMMON")
         return sections
 
 

@@ -16,12 +16,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 for part in ("..", os.path.join("..", "sequence"), os.path.join("..", "faults"), os.path.join("..", "coexist"),
              os.path.join("..", "wizard"), os.path.join("..", "removal")):
     sys.path.insert(0, os.path.join(HERE, part))
-from setup_harness import Package, crlf, run_wine, windows_path  # noqa: E402
+from setup_harness import Locker, Package, crlf, run_wine, windows_path  # noqa: E402
 from testlib import DRIVE_C, reg, restart_list, unix_path, wait_removal_ended, wait_until  # noqa: E402
 from test_install_sequence import SHARED_DLLS, export_registry, registry_changes  # noqa: E402
 from test_setup_faults import remove_tree, start_setup  # noqa: E402
 from test_removal import GATE, stop  # noqa: E402
-from test_coexist import COMMON_BYTES, COMMON_DLL, WORLD_FILES, Locker, library, make_world, write_file  # noqa: E402
+from test_coexist import COMMON_BYTES, COMMON_DLL, WORLD_FILES, library, make_world, write_file  # noqa: E402
 from wizard_driver import Wizard, caption, language_file, script  # noqa: E402
 # The wizard tests' module set-up: windows of setup's own making (no window manager here).
 from test_setup_wizard import setUpModule, tearDownModule  # noqa: E402,F401
@@ -320,7 +320,7 @@ class RollbackCase(unittest.TestCase):
         import_registry(reg_file_lines(windows))
 
     def lock_tools(self):
-        locker = Locker(APP + "\\Tools.dll")
+        locker = Locker(APP + "\\Tools.dll", "load", 120)
         self.cleanups.append(locker.release)
         return locker
 
