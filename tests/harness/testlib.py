@@ -109,8 +109,8 @@ def wait_removal_ended(app_dir, timeout=60, prefix=None):
     """Waits until app_dir's uninstall.exe is gone and no copy of the uninstaller runs. The copy
     deletes uninstall.exe first and then setup.log, the lock, the folders and its entries of the
     restart list, so the file gone alone is not the end; it does say the copy has started, so
-    no copy running after that says it has ended. Only for an uninstall.exe that has itself
-    ended (it starts its copy before it ends)."""
+    no copy running after that says it has ended. Only for a removal that takes uninstall.exe
+    away: while the file stays, this waits out the timeout."""
     program = unix_path(app_dir + "\\uninstall.exe", prefix)
     wait_until(lambda: not os.path.exists(program) and not self_removal_copies(prefix), timeout,
                what="%s gone and the uninstaller's copy ended" % program)
