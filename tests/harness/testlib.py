@@ -1,6 +1,7 @@
 """What the Python tests share: running Windows programs under the test run's Wine session,
 paths and registry of its prefix, the window tools, screenshots and bounded waits."""
 import os
+import re
 import struct
 import subprocess
 import tempfile
@@ -96,6 +97,36 @@ def wait_until(predicate, timeout, interval=0.1, what="condition"):
             return value
         time.sleep(interval)
     raise AssertionError("timed out after %.1f s waiting for %s" % (timeout, what))
+
+
+def self_removal_copies(prefix=None):
+    """Unix process ids of the running copies of the uninstaller that take an installed one away
+    (Uninstall-<n>.exe in the temporary folder), in the prefix (the session's own when None)."""
+    return [pid for pid, command in wine_processes(prefix) if re.search(r"uninstall-\d+\.exe", command.lower())]
+
+
+def wait_removal_ended(app_dir, timeout=60, prefix=None):
+    """Waits until app_dir's uninstall.exe is gone and no copy of the uninstaller runs. The copy
+    deletes uninstall.exe first and then setup.log, the lock, the folders and its entries of the
+    restart list, so the file gone alone is not the end; it does say the copy has started, so
+    no copy running after that says it has ended. Only for a removal that takes uninstall.exe
+    away: while the file stays, this waits out the timeout."""
+    program = unix_path(app_dir + "\\uninstall.exe", prefix)
+    wait_until(lambda: not os.path.exists(program) and not self_removal_copies(prefix), timeout,
+               what="%s gone and the uninstaller's copy ended" % program)
+
+
+def restart_list(exported):
+    """The (source, target) pairs, an empty target for a deletion, of an exported
+    PendingFileRenameOperations value ("hex(7):..."), read from its bytes: a list with empty
+    strings in it is no plain text."""
+    if not exported:
+        return []
+    assert exported.startswith("hex(7):"), exported
+    names = bytes.fromhex(exported[len("hex(7):"):].replace(",", "")).decode("utf-16-le").split("\0")
+    # Each string ends with a zero and the list with one more: the trailing empty strings are
+    # no pair.
+    return [(names[n], names[n + 1]) for n in range(0, len(names) - 1, 2) if names[n]]
 
 
 def artifacts_folder(part=""):

@@ -1,12 +1,13 @@
 """Shared pieces of the setup tests: scratch packages, Wine paths and the box-reading runner."""
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "harness"))
-from testlib import BIN, WINE_RUN, run_wine, windows_path  # noqa: E402,F401
+from testlib import BIN, WINE_RUN, run_wine, unix_path, wait_until, windows_path  # noqa: E402,F401
 
 
 def crlf(*lines):
@@ -53,3 +54,45 @@ def run_setup(package, args=(), cwd=None, seconds=60):
         elif parts[0] in ("timeout", "start-failed"):
             raise AssertionError("setup_runner: " + line)
     return boxes, windows, code
+
+
+class Locker:
+    """file_locker holding a file, open without sharing ("open") or loaded as a library ("load"),
+    until released or for the seconds at the most."""
+
+    def __init__(self, path, how="open", seconds=300):
+        self.marker = unix_path(path) + ".locked"
+        self.process = subprocess.Popen([WINE_RUN, os.path.join(BIN, "file_locker.exe"), how, path, str(seconds)],
+                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        try:
+            wait_until(lambda: os.path.exists(self.marker) or self.process.poll() is not None, 60,
+                       what="file_locker to hold " + path)
+        finally:
+            if not os.path.exists(self.marker):
+                if self.process.poll() is None:
+                    self.process.kill()
+                self.process.wait(30)
+        if not os.path.exists(self.marker):
+            raise AssertionError("file_locker did not hold " + path)
+
+    def release(self):
+        if os.path.exists(self.marker):
+            os.remove(self.marker)
+        self.process.wait(timeout=60)
+
+
+def setup_log_sections(app_dir):
+    """The installation's setup.log as {section name: its lines}, [COMMON] first. After the
+    product's name come 13 lines of the removal's dialog, which may look like section headers:
+    a header is one only on the first line or after those."""
+    with open(os.path.join(unix_path(app_dir), "setup.log"), "rb") as source:
+        lines = source.read().decode("latin-1").split("\r\n")[:-1]
+    sections, current = {}, None
+    for n, line in enumerate(lines):
+        if line.startswith("[") and line.endswith("]") and (n == 0 or n > 14):
+            current = line[1:-1]
+            sections[current] = []
+        elif current is not None:
+            sections[current].append(line)
+    return sections

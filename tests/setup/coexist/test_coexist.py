@@ -16,9 +16,10 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "sequence"))
 sys.path.insert(0, os.path.join(HERE, "..", "faults"))
-from setup_harness import BIN, WINE_RUN, Package, crlf, run_wine  # noqa: E402
-from test_install_sequence import SHARED_DLLS, export_registry, reg, registry_changes, snapshot, wait_until  # noqa: E402
+from setup_harness import BIN, WINE_RUN, Locker, Package, crlf, run_wine, setup_log_sections  # noqa: E402
+from test_install_sequence import SHARED_DLLS, export_registry, reg, registry_changes, snapshot  # noqa: E402
 from test_setup_faults import read_box, remove_tree, unix_path, winctl  # noqa: E402
+from testlib import wait_removal_ended  # noqa: E402
 
 UNINSTALL_KEY = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"
 USER_DATA_KEY = "SOFTWARE\\Ostrel\\Stowpack\\UserData"
@@ -129,18 +130,6 @@ class Case:
         self.locked = locked
 
 
-def log_sections(app_dir):
-    lines = read_file(app_dir + "\\setup.log").decode("latin-1").split("\r\n")[:-1]
-    sections, current = {}, None
-    for n, line in enumerate(lines):
-        if line.startswith("[") and line.endswith("]") and (current != "COMMON" or n > 14):
-            current = line[1:-1]
-            sections[current] = []
-        else:
-            sections[current].append(line)
-    return sections
-
-
 def check_comma_folder(test, case, hklm):
     app = case.app_dir
     test.assertEqual(read_file(app + "\\readme.txt"), case.entries["readme.txt"])
@@ -152,8 +141,8 @@ def check_comma_folder(test, case, hklm):
 def check_comma_product(test, case, hklm):
     own = hklm[(HKLM + UNINSTALL_KEY + "\\" + case.product).lower()]
     test.assertEqual(own["displayname"], '"%s"' % case.product)
-    test.assertIn("REGENTRY", log_sections(case.app_dir))
-    test.assertIn("HKLM," + UNINSTALL_KEY + "\\" + case.product, log_sections(case.app_dir)["REGENTRY"])
+    test.assertIn("REGENTRY", setup_log_sections(case.app_dir))
+    test.assertIn("HKLM," + UNINSTALL_KEY + "\\" + case.product, setup_log_sections(case.app_dir)["REGENTRY"])
 
 
 def check_comma_company(test, case, hklm):
@@ -162,7 +151,7 @@ def check_comma_company(test, case, hklm):
 
 
 def check_no_name(test, case, hklm):
-    regentry = log_sections(case.app_dir)["REGENTRY"]
+    regentry = setup_log_sections(case.app_dir)["REGENTRY"]
     for line in regentry:
         test.assertNotIn("\\\\", line)
         test.assertFalse(line.endswith("\\"), line)
@@ -172,7 +161,7 @@ def check_no_name(test, case, hklm):
 
 def check_damaged_kept(test, case, hklm):
     test.assertEqual(read_file(case.app_dir + "\\data.bin"), case.user_files[case.app_dir + "\\data.bin"])
-    sections = log_sections(case.app_dir)
+    sections = setup_log_sections(case.app_dir)
     test.assertNotIn(case.app_dir + "\\data.bin", sections["APPFILES"])
     test.assertEqual(read_file(case.app_dir + "\\error.log"), crlf("Cannot replace file:" + case.app_dir + "\\data.bin"))
     # Nothing half made lies beside it.
@@ -182,12 +171,12 @@ def check_damaged_kept(test, case, hklm):
 
 def check_whole_replacement(test, case, hklm):
     test.assertEqual(read_file(case.app_dir + "\\data.bin"), case.entries["data.bin"])
-    test.assertIn(case.app_dir + "\\data.bin", log_sections(case.app_dir)["APPFILES"])
+    test.assertIn(case.app_dir + "\\data.bin", setup_log_sections(case.app_dir)["APPFILES"])
 
 
 def check_txtfile(test, case, hklm):
     test.assertEqual(hklm[CLASSES + ".auditlog"]["@"], '"txtfile"')
-    regentry = log_sections(case.app_dir)["REGENTRY"]
+    regentry = setup_log_sections(case.app_dir)["REGENTRY"]
     # txtfile had no icon: the product's icon key is its own, and only that key and the
     # extension are logged.
     test.assertEqual([line for line in regentry if line.startswith("HKCR,")],
@@ -199,7 +188,7 @@ def check_txtfile(test, case, hklm):
 def check_bare_class(test, case, hklm):
     test.assertEqual(hklm[CLASSES + BARE_CLASS.lower()]["@"], '"Bare document"')
     test.assertEqual(hklm[CLASSES + BARE_CLASS.lower() + "\\shell\\open\\command"]["@"], '"audit.exe %1"')
-    regentry = [line for line in log_sections(case.app_dir)["REGENTRY"] if line.startswith("HKCR,")]
+    regentry = [line for line in setup_log_sections(case.app_dir)["REGENTRY"] if line.startswith("HKCR,")]
     bare = "HKCR," + BARE_CLASS
     test.assertEqual(regentry, [bare + "\\shell\\open\\command", bare + "\\shell\\open", bare + "\\shell",
                                 "HKCR,.auditbare"])
@@ -207,18 +196,18 @@ def check_bare_class(test, case, hklm):
 
 def check_user_settings_kept(test, case, hklm):
     test.assertEqual(read_file(case.app_dir + "\\settings.ini"), case.user_files[case.app_dir + "\\settings.ini"])
-    test.assertNotIn(case.app_dir + "\\settings.ini", log_sections(case.app_dir)["APPFILES"])
+    test.assertNotIn(case.app_dir + "\\settings.ini", setup_log_sections(case.app_dir)["APPFILES"])
 
 
 def check_uncounted(test, case, hklm):
-    sections = log_sections(case.app_dir)
+    sections = setup_log_sections(case.app_dir)
     test.assertEqual(sections["SHAREDFILES"], [COMMON_DLL])
     test.assertEqual(sections.get("UNCOUNTED"), [COMMON_DLL])
     test.assertEqual(hklm[SHARED_VALUES][COMMON_DLL.lower()], "dword:00000001")
 
 
 def check_reinstall(test, case, hklm):
-    sections = log_sections(case.app_dir)
+    sections = setup_log_sections(case.app_dir)
     for name, lines in sections.items():
         if name != "COMMON":
             test.assertEqual(len(lines), len({line.lower() for line in lines}), (name, lines))
@@ -301,23 +290,6 @@ CASES = [
          user_files={"C:\\Program Files\\AuditRestart\\Long Folder Name\\Tools.dll": library("v1000.dll")},
          records=with_records(APPLICATION_FILES=["T,Tools.dll,%AppDir%\\Tools.dll,0,1"]), check=check_wininit),
 ]
-
-
-class Locker:
-    """file_locker holding a library loaded until released."""
-
-    def __init__(self, path):
-        self.marker = unix_path(path) + ".locked"
-        self.process = subprocess.Popen([WINE_RUN, os.path.join(BIN, "file_locker.exe"), "load", path, "120"],
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        if not wait_until(lambda: os.path.exists(self.marker), 30):
-            raise AssertionError("file_locker did not load " + path)
-
-    def release(self):
-        if os.path.exists(self.marker):
-            os.remove(self.marker)
-        self.process.wait(timeout=60)
 
 
 def set_setup_version(version):
@@ -457,7 +429,7 @@ class Coexistence(unittest.TestCase):
             self.cleanups.append(lambda: set_setup_version(None))
             set_setup_version(case.windows)
         if case.locked:
-            locker = Locker(case.app_dir + "\\" + case.locked)
+            locker = Locker(case.app_dir + "\\" + case.locked, "load", 120)
             self.cleanups.append(locker.release)
         for run in range(case.runs):
             self.assertEqual(self.run_setup(package), 0, "run %d" % (run + 1))
@@ -473,12 +445,11 @@ class Coexistence(unittest.TestCase):
 
         result = run_wine([case.app_dir + "\\uninstall.exe", "/S"], timeout=120)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        # uninstall.exe takes itself and its folder away after it has ended.
-        leaving = [unix_path(case.app_dir + "\\uninstall.exe")]
-        leaving += [folder for folder in self.own_folders(case)
-                    if os.path.relpath(folder, unix_path("C:\\")).lower() not in before[0]]
-        self.assertTrue(wait_until(lambda: not any(os.path.exists(path) for path in leaving), 30),
-                        "the removal leaves its own behind: %s" % [p for p in leaving if os.path.exists(p)])
+        # uninstall.exe takes itself and its folder away after it has ended, through a copy of itself.
+        wait_removal_ended(case.app_dir)
+        leaving = [folder for folder in self.own_folders(case)
+                   if os.path.relpath(folder, unix_path("C:\\")).lower() not in before[0]]
+        self.assertEqual([p for p in leaving if os.path.exists(p)], [], "the removal leaves its own behind")
         removed = snapshot()
         files_before, registry_before = before
         files_after, registry_after = removed

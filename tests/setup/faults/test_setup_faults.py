@@ -17,7 +17,7 @@ sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "sequence"))
 from setup_harness import BIN, WINE_RUN, Package, crlf, run_wine, windows_path  # noqa: E402
 from test_install_sequence import UNINSTALL, export_registry, reg, wait_until  # noqa: E402
-from testlib import unix_path, winctl  # noqa: E402
+from testlib import unix_path, wait_removal_ended, winctl  # noqa: E402
 
 SESSION = os.environ.get("TELVANE_SESSION", "")
 DRIVE_C = os.path.join(SESSION, "prefix", "drive_c")
@@ -179,8 +179,11 @@ class FaultCase(unittest.TestCase):
             return
         result = run_wine([product.app_dir + "\\uninstall.exe", "/S"], timeout=120)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        gone = wait_until(lambda: not os.path.exists(unix_path(product.app_dir)), 30)
-        self.assertTrue(gone, "the folder stays after removal: %s" % (gone or os.listdir(unix_path(product.app_dir))))
+        # uninstall.exe takes itself and the folder away after it has ended, through a copy of itself.
+        wait_removal_ended(product.app_dir)
+        folder = unix_path(product.app_dir)
+        self.assertFalse(os.path.exists(folder), "the folder stays after removal: %s"
+                         % (os.path.exists(folder) and os.listdir(folder)))
 
 
 def remove_tree(path):

@@ -5,10 +5,14 @@
 
 #include <string>
 
+// The linker's name for the module the code is linked into.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace gate {
 
 const char folder[] = "C:\\telvane-gate";
-// The longest a held call waits for its release: the test kills the process long before.
+// The longest a held call waits for its release: the test releases it or kills the process long
+// before.
 const int holdTicks = 1200;
 const DWORD tick = 100;
 
@@ -22,6 +26,12 @@ inline std::string modulePath(HMODULE module)
     char path[MAX_PATH];
     DWORD length = GetModuleFileNameA(module, path, sizeof path);
     return length > 0 && length < sizeof path ? std::string(path, length) : std::string();
+}
+
+// The full path of the library or program this code is linked into, empty when it cannot be had.
+inline std::string ownPath()
+{
+    return modulePath(reinterpret_cast<HMODULE>(&__ImageBase));
 }
 
 // One line "call path" appended to calls.txt, written through before the call goes on.
@@ -39,11 +49,11 @@ inline void record(const char* call, const std::string& path)
     CloseHandle(file);
 }
 
-// hold-NAME (NAME: the file name of path) makes the caller write entered-NAME and wait until
-// hold-NAME is gone.
-inline void holdWhileAsked(const std::string& path)
+// hold-NAME (NAME: the file name of path after the given prefix) makes the caller write
+// entered-NAME and wait until hold-NAME is gone.
+inline void holdWhileAsked(const std::string& path, const char* prefix = "")
 {
-    std::string name = path.substr(path.rfind('\\') + 1);
+    std::string name = prefix + path.substr(path.rfind('\\') + 1);
     std::string hold = std::string(folder) + "\\hold-" + name;
     if (!exists(hold))
         return;

@@ -6,7 +6,6 @@ for another's entries, a start through the short (8.3) path, bracketed dialog li
 setup.log files. Each case compares the whole prefix (files of drive C: and the registry) before
 and after."""
 import os
-import re
 import signal
 import subprocess
 import sys
@@ -16,11 +15,11 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "sequence"))
 sys.path.insert(0, os.path.join(HERE, "..", "faults"))
-from setup_harness import BIN, WINE_RUN, crlf, run_wine  # noqa: E402
+from setup_harness import BIN, WINE_RUN, Locker, crlf, run_wine, setup_log_sections  # noqa: E402
 from test_install_sequence import (SHARED_DLLS, UNINSTALL, export_registry, reg, registry_changes,  # noqa: E402
                                    snapshot, wait_until, winctl)
 from test_setup_faults import Product, remove_tree, reg_delete, run_setup, unix_path  # noqa: E402
-from testlib import wine_processes  # noqa: E402
+from testlib import restart_list, self_removal_copies, wait_removal_ended  # noqa: E402
 
 SHARED = "C:\\Removal Shared"
 GATE = "C:\\telvane-gate"
@@ -56,25 +55,6 @@ def stop(process):
     if process.poll() is None:
         process.kill()
         process.wait(30)
-
-
-class Locker:
-    """file_locker holding a file open without sharing until released."""
-
-    def __init__(self, path):
-        self.marker = unix_path(path) + ".locked"
-        self.process = subprocess.Popen([WINE_RUN, os.path.join(BIN, "file_locker.exe"), "open", path, "300"],
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        wait_until(lambda: os.path.exists(self.marker) or self.process.poll() is not None, 60)
-        if not os.path.exists(self.marker):
-            stop(self.process)
-            raise AssertionError("file_locker did not lock " + path)
-
-    def release(self):
-        if os.path.exists(self.marker):
-            os.remove(self.marker)
-        self.process.wait(timeout=60)
 
 
 def box_text(caption):
@@ -185,11 +165,14 @@ class RemovalCase(unittest.TestCase):
     def remove(self, product, expected=0):
         self.assertEqual(uninstall(product.app_dir, "/S"), expected)
         if expected == 0:
-            self.assertTrue(wait_until(lambda: not os.path.exists(unix_path(product.app_dir))),
-                            "the installation folder stays: %s" % product.app_dir)
-            # The copy that removed the uninstaller took its own entries off the restart's list.
-            self.assertTrue(wait_until(lambda: not self_removal_copies(), 60), "the self-removal copy runs on")
-            self.assertEqual(scheduled_inside(product.app_dir), [])
+            self.assert_removal_ended(product)
+
+    def assert_removal_ended(self, product):
+        """After a removal that left nothing of the product's files: once the uninstaller's copy
+        has ended, the folder is gone and the copy took its own entries off the restart's list."""
+        wait_removal_ended(product.app_dir)
+        self.assertFalse(os.path.exists(unix_path(product.app_dir)), "the installation folder stays")
+        self.assertEqual(scheduled_inside(product.app_dir), [])
 
     def assert_prefix_as_before(self, before):
         """Nothing is left but the SharedDLLs values, at 0 (they are never deleted)."""
@@ -216,36 +199,17 @@ class RemovalCase(unittest.TestCase):
         return text
 
     def read_log(self, product):
-        with open(os.path.join(unix_path(product.app_dir), "setup.log"), "rb") as source:
-            data = source.read()
-        lines = data.decode("latin-1").split("\r\n")[:-1]
-        self.assertEqual(lines[0], "[COMMON]")
-        sections, current = {}, None
-        for n, line in enumerate(lines):
-            if line in HEADERS + ["[UNCOUNTED]", "[REMOVING]"] and n > 14:
-                current = line[1:-1]
-                sections[current] = []
-            elif current is not None:
-                sections[current].append(line)
+        sections = setup_log_sections(product.app_dir)
+        self.assertEqual(next(iter(sections), None), "COMMON")
         return sections
 
 
 def pending_deletions():
-    """The paths the next restart deletes (PendingFileRenameOperations pairs with no target), read
-    from the value's bytes: a list with empty strings in it is no plain text."""
+    """The paths the next restart deletes (PendingFileRenameOperations pairs with no target)."""
     key = "HKEY_LOCAL_MACHINE\\" + PENDING_KEY[5:]
     values = export_registry(key).get(key.lower(), {})
-    data = values.get("pendingfilerenameoperations", "")
-    if not data:
-        return []
-    assert data.startswith("hex(7):"), data
-    text = bytes.fromhex(data[len("hex(7):"):].replace(",", "")).decode("utf-16-le")
-    # Each string ends with a zero, and the list with one more.
-    strings = text.split("\0")[:-1] if text.endswith("\0") else text.split("\0")
-    if len(strings) % 2 == 1 and not strings[-1]:
-        strings.pop()
     return [source[4:] if source.startswith("\\??\\") else source
-            for source, target in zip(strings[0::2], strings[1::2]) if not target]
+            for source, target in restart_list(values.get("pendingfilerenameoperations", "")) if not target]
 
 
 def scheduled_inside(folder):
@@ -297,12 +261,6 @@ def wininit_deletions_inside(short_folder):
 def short_name(folder, name):
     """The short (8.3) name of a file in the folder, as the folder lists it."""
     return short_path(folder + "\\" + name).rsplit("\\", 1)[1]
-
-
-def self_removal_copies():
-    """Unix process ids of the running copies of the uninstaller that remove an installed one
-    (Uninstall-<id>.exe in the temporary folder), in this test's prefix only."""
-    return [pid for pid, command in wine_processes() if re.search(r"uninstall-\d+\.exe", command.lower())]
 
 
 class Interrupted(RemovalCase):
@@ -473,7 +431,7 @@ class StartedTwice(RemovalCase):
             self.answer_yes(first, DIALOG[0], "removed from this computer", 0)
         finally:
             stop(first)
-        self.assertTrue(wait_until(lambda: not os.path.exists(unix_path(a.app_dir))))
+        self.assert_removal_ended(a)
         self.assertEqual(self.counts(), {"common.dll": 1, "sgate.dll": 0})
         self.assert_each_library_once()
         self.remove(b)
@@ -529,7 +487,7 @@ class SomethingStays(RemovalCase):
                                         "hkey_local_machine\\software\\removal a\\settings\\other"])
         self.assertEqual(kept["hkey_local_machine\\software\\removal a\\settings\\other"], {"mine": '"kept"'})
         # Not something of A's that could not go: the removal is over.
-        self.assertTrue(wait_until(lambda: not os.path.exists(unix_path(a.app_dir))))
+        self.assert_removal_ended(a)
         self.assertEqual(self.counts(), {"common.dll": 1, "sgate.dll": 0})
         reg_delete("HKLM\\Software\\Removal A")
         self.remove(b)
@@ -543,7 +501,7 @@ class PathForms(RemovalCase):
         short = short_path(a.app_dir)
         self.assertNotEqual(short.lower(), a.app_dir.lower())
         self.assertEqual(uninstall(short, "/S"), 0)
-        self.assertTrue(wait_until(lambda: not os.path.exists(unix_path(a.app_dir))))
+        self.assert_removal_ended(a)
         self.remove(b)
         self.assert_prefix_as_before(before)
 
@@ -570,7 +528,7 @@ class DialogLines(RemovalCase):
             self.answer_yes(remover, dialog[0], "removed from this computer", 0)
         finally:
             stop(remover)
-        self.assertTrue(wait_until(lambda: not os.path.exists(unix_path(b.app_dir))))
+        self.assert_removal_ended(b)
         self.assert_prefix_as_before(before)
 
 

@@ -16,12 +16,12 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 for part in ("..", os.path.join("..", "sequence"), os.path.join("..", "faults"), os.path.join("..", "coexist"),
              os.path.join("..", "wizard"), os.path.join("..", "removal")):
     sys.path.insert(0, os.path.join(HERE, part))
-from setup_harness import Package, crlf, run_wine, windows_path  # noqa: E402
-from testlib import DRIVE_C, reg, unix_path, wait_until  # noqa: E402
+from setup_harness import Locker, Package, crlf, run_wine, windows_path  # noqa: E402
+from testlib import DRIVE_C, reg, restart_list, unix_path, wait_removal_ended, wait_until  # noqa: E402
 from test_install_sequence import SHARED_DLLS, export_registry, registry_changes  # noqa: E402
 from test_setup_faults import remove_tree, start_setup  # noqa: E402
-from test_removal import GATE, self_removal_copies, stop  # noqa: E402
-from test_coexist import COMMON_BYTES, COMMON_DLL, WORLD_FILES, Locker, library, make_world, write_file  # noqa: E402
+from test_removal import GATE, stop  # noqa: E402
+from test_coexist import COMMON_BYTES, COMMON_DLL, WORLD_FILES, library, make_world, write_file  # noqa: E402
 from wizard_driver import Wizard, caption, language_file, script  # noqa: E402
 # The wizard tests' module set-up: windows of setup's own making (no window manager here).
 from test_setup_wizard import setUpModule, tearDownModule  # noqa: E402,F401
@@ -151,11 +151,8 @@ def files_state():
 def restart_operations(exported):
     """The (source, target) pairs of an exported PendingFileRenameOperations value, without the
     deletion of the uninstaller's own copy in the temporary folder (it removes itself so)."""
-    data = bytes(int(byte, 16) for byte in exported[len("hex(7):"):].split(","))
-    names = data.decode("utf-16-le").split("\0")
-    pairs = [(names[n], names[n + 1]) for n in range(0, len(names) - 1, 2) if names[n]]
-    return tuple(pair for pair in pairs if not (pair[1] == "" and re.search(r"\\temp\\uninstall-\d+\.exe$",
-                                                                              pair[0].lower())))
+    return tuple((source, target) for source, target in restart_list(exported)
+                 if not (target == "" and re.search(r"\\temp\\uninstall-\d+\.exe$", source.lower())))
 
 
 def registry_state():
@@ -323,7 +320,7 @@ class RollbackCase(unittest.TestCase):
         import_registry(reg_file_lines(windows))
 
     def lock_tools(self):
-        locker = Locker(APP + "\\Tools.dll")
+        locker = Locker(APP + "\\Tools.dll", "load", 120)
         self.cleanups.append(locker.release)
         return locker
 
@@ -453,8 +450,7 @@ class Killed(RollbackCase):
                 result = run_wine([APP + "\\uninstall.exe", "/S"], timeout=RUN_SECONDS)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
                 # uninstall.exe takes itself away after it has ended, through a copy of itself.
-                wait_until(lambda: not os.path.exists(unix_path(APP + "\\uninstall.exe")) and not self_removal_copies(),
-                           30, what="uninstall.exe gone and its copy ended")
+                wait_removal_ended(APP)
                 self.assert_same(REMOVAL_LEAVES, before, prefix_state())
                 # The run after the rollback found the PC as the uninterrupted run did.
                 self.assertEqual(log.split(b"\r\n"), uninterrupted_log.split(b"\r\n"),

@@ -372,7 +372,8 @@ class SequenceTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         self.assertEqual(read(BEFORE_MARKER).strip(), b"before")
         remove(BEFORE_MARKER)
-        self.assertTrue(wait_until(lambda: not exists(product.app_dir)), "the program's folder stays")
+        testlib.wait_removal_ended(product.app_dir)
+        self.assertFalse(exists(product.app_dir), "the program's folder stays")
         for gone in (SHARED_DIR, SYSTEM_DIR, menu):
             self.assertFalse(exists(gone), gone)
         self.assert_removed_but_counts_and_ini(before)
@@ -408,13 +409,14 @@ class SequenceTest(unittest.TestCase):
             if remover.poll() is None:
                 remover.kill()
         self.assertEqual(read(first.app_dir + "\\Data\\notes.txt"), b"mine\r\n")
-        self.assertTrue(wait_until(lambda: not exists(first.app_dir + "\\uninstall.exe")))
+        testlib.wait_removal_ended(first.app_dir)
         self.assertEqual(sorted(os.listdir(unix_path(first.app_dir))), ["Data"])
         self.assertEqual(read(SHARED_DIR + "\\shared.dll"), first.payload["shared.dll"])
         self.assertEqual(self.shared_count(SHARED_DIR + "\\shared.dll"), "dword:00000001")
 
         self.assertEqual(uninstall(second.app_dir, "/S").returncode, 0)
-        self.assertTrue(wait_until(lambda: not exists(second.app_dir)))
+        testlib.wait_removal_ended(second.app_dir)
+        self.assertFalse(exists(second.app_dir))
         self.assertEqual(self.shared_count(SHARED_DIR + "\\shared.dll"), "dword:00000000")
         # The shared folders were made by the first product, and only its log lists them; they
         # still held the counted files when it went.
@@ -553,7 +555,8 @@ class SequenceTest(unittest.TestCase):
                 self.assertEqual([n for n in os.listdir(unix_path(product.app_dir)) if ".~jb" in n], [])
                 result = uninstall(product.app_dir, "/S")
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                self.assertTrue(wait_until(lambda: not exists(product.app_dir)), "the program's folder stays")
+                testlib.wait_removal_ended(product.app_dir)
+                self.assertFalse(exists(product.app_dir), "the program's folder stays")
                 remove(AFTER_MARKER)
                 remove(BEFORE_MARKER)
                 self.assert_removed_but_counts_and_ini(before)
@@ -626,7 +629,8 @@ class DamagedLogTest(unittest.TestCase):
                 self.assertEqual(result.returncode, code, result.stdout + result.stderr)
                 kept = ["Sub", "Sub/Deeper", "Sub/Deeper/deep.txt", "Sub/inner.txt", "other.txt"] + also_kept
                 if code == 0:
-                    self.assertTrue(wait_until(lambda: self.tree() == sorted(kept)), self.tree())
+                    testlib.wait_removal_ended(self.FOLDER)
+                    self.assertEqual(self.tree(), sorted(kept))
                 else:
                     self.assertEqual(self.tree(), sorted(kept + ["setup.jnl"]))
 

@@ -15,7 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from wizard_driver import (BIN, DRIVE_C, LICENCE, PAGE_SECONDS, README, SECTIONS, Driver, Wizard, caption, package,  # noqa: E402
                            prefix_env, reg, run_wine, screenshot, set_windows_version, text, unix_path,
                            unmanaged_windows, windows_path)
-from testlib import wait_until, wine_processes  # noqa: E402
+from testlib import wait_removal_ended, wait_until, wine_processes  # noqa: E402
 
 USER_DATA = "HKLM\\Software\\Ostrel\\Stowpack\\UserData\\Velmora Probe\\Probe\\3.2"
 UNINSTALL = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Probe"
@@ -50,15 +50,6 @@ def remove(path):
         shutil.rmtree(path, ignore_errors=True)
     elif os.path.exists(path):
         os.remove(path)
-
-
-def wait_for_gone(path, seconds=30):
-    # Bounded: at most seconds / 0.2 looks.
-    for _ in range(int(seconds / 0.2)):
-        if not os.path.exists(path):
-            return True
-        time.sleep(0.2)
-    return False
 
 
 def wait_for_file(path, seconds=30):
@@ -381,7 +372,8 @@ class EarlierInstallationOnWindowsXP(WizardTest):
         w.press("E remove", 1)
         self.assertEqual(w.exit_code(), 0)
         # Its files, its folder (once the uninstaller's copy has taken uninstall.exe away) and its keys.
-        if not wait_for_gone(unix_path(app_dir)):
+        wait_removal_ended(app_dir)
+        if os.path.exists(unix_path(app_dir)):
             self.fail("left behind: %s" % os.listdir(unix_path(app_dir)))
         self.assertFalse(reg("query", USER_DATA))
         self.assertFalse(reg("query", UNINSTALL))
