@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "Handles.h"
-#include "RestartDeletion.h"
+#include "RestartList.h"
 
 const char* const cleanupSwitch = "/cleanup";
 
@@ -32,6 +32,12 @@ bool deleteWhenFree(const std::string& path)
         Sleep(deletePause);
     }
     return false;
+}
+
+// Leaves an existing item's deletion to the next restart.
+RestartEntry deleteAtRestart(const std::string& path)
+{
+    return GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES ? RestartEntry() : restartList::schedule(path);
 }
 
 } // namespace
@@ -107,15 +113,15 @@ int finishSelfRemoval(int argc, char** argv)
     // and both are left to the restart.
     bool deleted = deleteWhenFree(program);
     if (deleted) {
-        withdrawRestartEntry(programEntry);
+        restartList::withdraw(programEntry);
         for (std::size_t n = 0; n < files.size(); ++n) {
             if (deleteWhenFree(files[n]))
-                withdrawRestartEntry(fileEntries[n]);
+                restartList::withdraw(fileEntries[n]);
         }
         for (std::size_t n = 0; n < folders.size(); ++n) {
             if (RemoveDirectoryA(folders[n].c_str()) ||
                 GetFileAttributesA(folders[n].c_str()) == INVALID_FILE_ATTRIBUTES)
-                withdrawRestartEntry(folderEntries[n]);
+                restartList::withdraw(folderEntries[n]);
         }
     }
 
