@@ -3,16 +3,12 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 #include "InstallJournal.h"
 #include "InstallJournalText.h"
+#include "RestartList.h"
 #include "WindowsVersion.h"
 
 namespace {
-
-const char renameHeader[] = "[Rename]\r\n";
-const std::size_t renameHeaderLength = sizeof renameHeader - 1;
 
 bool copyOver(const std::string& source, const std::string& target, DWORD& error)
 {
@@ -23,13 +19,6 @@ bool copyOver(const std::string& source, const std::string& target, DWORD& error
 }
 
 } // namespace
-
-std::string FileReplacer::shortPath(const std::string& path)
-{
-    char buffer[MAX_PATH] = {};
-    DWORD length = GetShortPathNameA(path.c_str(), buffer, MAX_PATH);
-    return length == 0 || length >= MAX_PATH ? path : std::string(buffer, length);
-}
 
 bool FileReplacer::replace(const std::string& source, const std::string& target)
 {
@@ -59,10 +48,10 @@ bool FileReplacer::replace(const std::string& source, const std::string& target)
         m_rebootNeeded = true;
         m_targetInUse = true;
         // WinInit.Ini is processed before long file names exist: both paths in their 8.3 form.
-        std::string shortTarget = shortPath(target);
-        std::string shortSource = shortPath(source);
+        std::string shortTarget = restartList::shortPath(target);
+        std::string shortSource = restartList::shortPath(source);
         journal::beforeWinInit(shortTarget, shortSource);
-        m_sourceInUse = addWinInitRename(shortTarget, shortSource);
+        m_sourceInUse = restartList::addWinInitRename(shortTarget, shortSource);
         return m_sourceInUse;
     }
     return false;
@@ -76,17 +65,15 @@ bool FileReplacer::replaceInUseNT(const std::string& source, const std::string& 
         if (CopyFileA(source.c_str(), target.c_str(), TRUE)) {
             // A backup left behind is only a leftover: the new file is in place.
             journal::beforePending(backup, std::string());
-            MoveFileExA(backup.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+            restartList::schedule(backup);
             return true;
         }
         // Without the old file put back, the target would be missing until the restart, or
         // for good under the backup name should the restart's move fail.
         MoveFileExA(backup.c_str(), target.c_str(), MOVEFILE_COPY_ALLOWED);
     }
-    // Without REPLACE_EXISTING the move at the restart would fail on the target still there.
     journal::beforePending(source, target);
-    m_sourceInUse =
-        MoveFileExA(source.c_str(), target.c_str(), MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING) != FALSE;
+    m_sourceInUse = restartList::schedule(source, target).scheduled();
     return m_sourceInUse;
 }
 
@@ -108,56 +95,4 @@ std::string FileReplacer::backupName(const std::string& target)
         FindClose(search);
     }
     return backupCandidate(target, lastBackup);
-}
-
-bool FileReplacer::addWinInitRename(const std::string& target, const std::string& source)
-{
-    std::string line = target + "=" + source + "\r\n";
-    char windows[MAX_PATH] = {};
-    UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH)
-        return false;
-    std::string path = std::string(windows) + "\\WinInit.Ini";
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    DWORD size = GetFileSize(file, nullptr);
-    DWORD mapSize = size + static_cast<DWORD>(line.size() + renameHeaderLength);
-    bool done = false;
-    DWORD newSize = 0;
-    HANDLE mapping =
-        size == INVALID_FILE_SIZE ? nullptr : CreateFileMappingA(file, nullptr, PAGE_READWRITE, 0, mapSize, nullptr);
-    if (mapping != nullptr) {
-        char* text = static_cast<char*>(MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, mapSize));
-        if (text != nullptr) {
-            // The mapped text has no terminating zero: the search stays inside the old size.
-            std::size_t at = std::string::npos;
-            for (std::size_t i = 0; i + renameHeaderLength <= size; ++i)
-                if (std::memcmp(text + i, renameHeader, renameHeaderLength) == 0) {
-                    at = i;
-                    break;
-                }
-            std::size_t insert;
-            if (at != std::string::npos) {
-                insert = at + renameHeaderLength;
-                std::memmove(text + insert + line.size(), text + insert, size - insert);
-                newSize = size + static_cast<DWORD>(line.size());
-            } else {
-                std::memcpy(text + size, renameHeader, renameHeaderLength);
-                insert = size + renameHeaderLength;
-                newSize = mapSize;
-            }
-            std::memcpy(text + insert, line.data(), line.size());
-            done = UnmapViewOfFile(text) != FALSE;
-        }
-        CloseHandle(mapping);
-    }
-    // The mapping made the file mapSize long; it ends where its text ends.
-    if (mapping != nullptr) {
-        SetFilePointer(file, static_cast<LONG>(done ? newSize : size), nullptr, FILE_BEGIN);
-        SetEndOfFile(file);
-    }
-    CloseHandle(file);
-    return done;
 }

@@ -22,12 +22,6 @@ public:
     static std::string backupName(const std::string& target);
     // The name backupName tries for number n (1 to 998).
     static std::string backupCandidate(const std::string& target, int n);
-    // Adds "target=source" as the first line of the [Rename] section of WinInit.Ini in the
-    // Windows folder, creating the section or the file when needed.
-    static bool addWinInitRename(const std::string& target, const std::string& source);
-
-    // The short (8.3) form of an existing file's path; the path itself when there is none.
-    static std::string shortPath(const std::string& path);
 
 private:
     bool replaceInUseNT(const std::string& source, const std::string& target);

@@ -4,40 +4,20 @@
 #include <winsock2.h>
 #include <windows.h>
 
-#include "FileReplacer.h"
 #include "Handles.h"
 #include "InstallJournal.h"
 #include "InstallLog.h"
 #include "InstallProgress.h"
 #include "ProgramRunner.h"
 #include "RegistryHandler.h"
+#include "RestartList.h"
 #include "SharedFileHandler.h"
-#include "WindowsVersion.h"
 
 namespace {
-
-const char sessionManagerKey[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
-const char pendingValue[] = "PendingFileRenameOperations";
 
 bool exists(const std::string& path)
 {
     return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-bool isNT()
-{
-    try {
-        return WindowsVersion::query().isNT();
-    } catch (...) {
-        return false;
-    }
-}
-
-std::string windowsFolder()
-{
-    char windows[MAX_PATH] = {};
-    UINT length = GetWindowsDirectoryA(windows, MAX_PATH);
-    return length == 0 || length >= MAX_PATH ? std::string() : std::string(windows, length);
 }
 
 // Whether the rollback in hand left anything to the next restart; one rollback runs at a time.
@@ -47,12 +27,7 @@ bool scheduled = false;
 bool scheduleAtRestart(const std::string& path, const std::string& target)
 {
     scheduled = true;
-    if (isNT()) {
-        DWORD flags = MOVEFILE_DELAY_UNTIL_REBOOT | (target.empty() ? 0 : MOVEFILE_REPLACE_EXISTING);
-        return MoveFileExA(path.c_str(), target.empty() ? nullptr : target.c_str(), flags) != FALSE;
-    }
-    std::string to = target.empty() ? std::string("NUL") : FileReplacer::shortPath(target);
-    return FileReplacer::addWinInitRename(to, FileReplacer::shortPath(path));
+    return restartList::schedule(path, target).scheduled();
 }
 
 void clearReadOnly(const std::string& path)
@@ -194,47 +169,13 @@ void undoIni(const std::vector<std::string>& f)
 
 void undoPending(const std::string& source, const std::string& target, std::vector<std::string>& failures)
 {
-    UniqueHKey key;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, sessionManagerKey, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, key.put()) !=
-        ERROR_SUCCESS)
-        return;
-    DWORD type = 0;
-    DWORD size = 0;
-    if (RegQueryValueExA(key.get(), pendingValue, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || size == 0)
-        return;
-    std::string bytes(size, '\0');
-    if (RegQueryValueExA(key.get(), pendingValue, nullptr, &type, reinterpret_cast<BYTE*>(&bytes[0]), &size) !=
-        ERROR_SUCCESS)
-        return;
-    bytes.resize(size);
-    std::string rest = removePendingPair(bytes, source, target);
-    if (rest == bytes)
-        return;
-    LONG result = rest.empty()
-                      ? RegDeleteValueA(key.get(), pendingValue)
-                      : RegSetValueExA(key.get(), pendingValue, 0, type, reinterpret_cast<const BYTE*>(rest.data()),
-                                       static_cast<DWORD>(rest.size()));
-    if (result != ERROR_SUCCESS)
+    if (!restartList::withdrawPending(source, target))
         failures.push_back("Cannot withdraw restart operation:" + source);
 }
 
 void undoWinInit(const std::vector<std::string>& f, std::vector<std::string>& failures)
 {
-    std::string windows = windowsFolder();
-    if (windows.empty())
-        return;
-    std::string path = windows + "\\WinInit.Ini";
-    std::string text;
-    if (!readWholeFile(path, 1024 * 1024, text))
-        return;
-    int state = std::stoi(f[2]);
-    std::string rest = removeWinInitRename(text, f[0], f[1], (state & JournalEntry::IniSectionExisted) == 0);
-    if (rest == text)
-        return;
-    bool done = (state & JournalEntry::IniFileExisted) == 0 && rest.find_first_not_of(" \t\r\n") == std::string::npos
-                    ? DeleteFileA(path.c_str()) != FALSE
-                    : writeWholeFile(path, rest);
-    if (!done)
+    if (!restartList::withdrawWinInit(f[0], f[1], std::stoi(f[2])))
         failures.push_back("Cannot withdraw restart operation:" + f[1]);
 }
 

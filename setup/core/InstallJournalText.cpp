@@ -364,43 +364,73 @@ std::string removeWinInitRename(const std::string& text, const std::string& targ
     return out;
 }
 
-std::string removePendingPair(const std::string& multiSz, const std::string& source, const std::string& target)
+namespace {
+
+// A name of PendingFileRenameOperations as a DOS path: without the mark ! of a replacing move
+// and without the prefix \??\, whose UNC\ stands for the two backslashes of a network path.
+template <class Text>
+Text plainPendingName(Text name)
 {
-    std::vector<std::string> names;
+    using Char = typename Text::value_type;
+    const Char ntPrefix[] = {'\\', '?', '?', '\\', 0};
+    const Char uncPrefix[] = {'U', 'N', 'C', '\\', 0};
+    if (!name.empty() && name[0] == Char('!'))
+        name.erase(0, 1);
+    if (name.compare(0, 4, ntPrefix) == 0) {
+        name.erase(0, 4);
+        if (name.compare(0, 4, uncPrefix) == 0)
+            name.replace(0, 3, 1, Char('\\'));
+    }
+    return name;
+}
+
+template <class Text, class Same>
+Text removePendingPairOf(const Text& multiSz, const Text& source, const Text& target, Same same, bool newest)
+{
+    using Char = typename Text::value_type;
+    std::vector<Text> names;
     for (std::size_t from = 0; from < multiSz.size();) {
-        std::size_t nul = multiSz.find('\0', from);
-        std::size_t end = nul == std::string::npos ? multiSz.size() : nul;
+        std::size_t nul = multiSz.find(Char(0), from);
+        std::size_t end = nul == Text::npos ? multiSz.size() : nul;
         names.push_back(multiSz.substr(from, end - from));
         from = end + 1;
     }
     // The list ends with an empty string; a pair's target may itself be empty (a deletion).
-    auto plain = [](std::string name) {
-        if (!name.empty() && name[0] == '!')
-            name.erase(0, 1);
-        if (name.compare(0, 4, "\\??\\") == 0)
-            name.erase(0, 4);
-        return name;
-    };
     std::size_t pairs = names.size() / 2;
-    for (std::size_t p = 0; p < pairs; ++p) {
-        const std::string& from = names[2 * p];
-        const std::string& to = names[2 * p + 1];
-        if (from.empty() || !sameText(plain(from), source) || !sameText(plain(to), target))
+    for (std::size_t n = 0; n < pairs; ++n) {
+        std::size_t p = newest ? pairs - 1 - n : n;
+        const Text& from = names[2 * p];
+        const Text& to = names[2 * p + 1];
+        if (from.empty() || !same(plainPendingName(from), source) || !same(plainPendingName(to), target))
             continue;
         names.erase(names.begin() + static_cast<std::ptrdiff_t>(2 * p),
                     names.begin() + static_cast<std::ptrdiff_t>(2 * p + 2));
-        std::string out;
+        Text out;
         bool any = false;
         for (std::size_t q = 0; q < (names.size() / 2) * 2; ++q) {
             out += names[q];
-            out += '\0';
+            out += Char(0);
             any = true;
         }
         if (!any)
-            return std::string();
-        return out + '\0';
+            return Text();
+        return out + Char(0);
     }
     return multiSz;
+}
+
+} // namespace
+
+std::string removePendingPair(const std::string& multiSz, const std::string& source, const std::string& target,
+                              bool newest)
+{
+    return removePendingPairOf(multiSz, source, target, sameText, newest);
+}
+
+std::wstring removePendingPair(const std::wstring& multiSz, const std::wstring& source, const std::wstring& target,
+                               bool (*same)(const std::wstring&, const std::wstring&), bool newest)
+{
+    return removePendingPairOf(multiSz, source, target, same, newest);
 }
 
 std::string restartBackupName(const std::string& target, int n)

@@ -102,5 +102,12 @@ std::string removeWinInitRename(const std::string& text, const std::string& targ
 // Removes from the strings of PendingFileRenameOperations (a REG_MULTI_SZ's bytes: pairs of
 // source and target, each ended by NUL) the first pair moving source to target, or deleting
 // source when target is empty; the names may carry the prefix \??\ and the target the mark !.
-// The bytes are returned unchanged when no pair matches; an empty text when no pair is left.
-std::string removePendingPair(const std::string& multiSz, const std::string& source, const std::string& target);
+// A network path's \??\UNC\ stands for its two leading backslashes. With newest, the last
+// matching pair goes instead of the first. The bytes are returned unchanged when no pair
+// matches; an empty text when no pair is left.
+std::string removePendingPair(const std::string& multiSz, const std::string& source, const std::string& target,
+                              bool newest = false);
+// The same for the value's wide strings, as the NT family keeps it, so that the entries of
+// others stay as they are whatever their characters; same compares two names as Windows does.
+std::wstring removePendingPair(const std::wstring& multiSz, const std::wstring& source, const std::wstring& target,
+                               bool (*same)(const std::wstring&, const std::wstring&), bool newest);

@@ -162,6 +162,11 @@ std::string SetupLogText::beforeUninstall() const
     return std::string();
 }
 
+std::string SetupLogText::beforeUninstallLine(const std::string& command)
+{
+    return beforeUninstallKey + command;
+}
+
 bool SetupLogText::counted(const std::string& path) const
 {
     for (const std::string& line : m_lines[Uncounted]) {

@@ -42,6 +42,8 @@ public:
     std::vector<std::string>& lines(Section section) { return m_lines[section]; }
     // The command of the RUNAPPS BeforeUninstall line; empty when there is none.
     std::string beforeUninstall() const;
+    // The RUNAPPS line that names command as the BeforeUninstall program.
+    static std::string beforeUninstallLine(const std::string& command);
     // False for a SHAREDFILES or STDFILES path listed under UNCOUNTED.
     bool counted(const std::string& path) const;
     // Sections this reader does not know, with their lines, in file order.

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "Handles.h"
-#include "RestartDeletion.h"
+#include "RestartList.h"
 
 const char* const cleanupSwitch = "/cleanup";
 
@@ -32,6 +32,18 @@ bool deleteWhenFree(const std::string& path)
         Sleep(deletePause);
     }
     return false;
+}
+
+// Leaves an existing item's deletion to the next restart. The entries are withdrawn oldest
+// first, not newest first as a rollback does: each is to leave WinInit.Ini as it was before the
+// first of them (winInitState then), so that the last one withdrawn takes a file made for them.
+RestartEntry deleteAtRestart(const std::string& path, int winInitBefore)
+{
+    if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return RestartEntry();
+    RestartEntry entry = restartList::schedule(path);
+    entry.state = winInitBefore;
+    return entry;
 }
 
 } // namespace
@@ -96,26 +108,27 @@ int finishSelfRemoval(int argc, char** argv)
     // What stays (in use, or a folder another program filled meanwhile) goes at the restart.
     std::vector<std::string> files(argv + 3, argv + 3 + fileCount);
     std::vector<std::string> folders(argv + 3 + fileCount, argv + argc);
-    RestartEntry programEntry = deleteAtRestart(program);
+    int winInitBefore = restartList::winInitState();
+    RestartEntry programEntry = deleteAtRestart(program, winInitBefore);
     std::vector<RestartEntry> fileEntries, folderEntries;
     for (const std::string& file : files)
-        fileEntries.push_back(deleteAtRestart(file));
+        fileEntries.push_back(deleteAtRestart(file, winInitBefore));
     for (const std::string& folder : folders)
-        folderEntries.push_back(deleteAtRestart(folder));
+        folderEntries.push_back(deleteAtRestart(folder, winInitBefore));
 
     // While the program stays, its log stays with it (started by hand, it finishes the removal),
     // and both are left to the restart.
     bool deleted = deleteWhenFree(program);
     if (deleted) {
-        withdrawRestartEntry(programEntry);
+        restartList::withdraw(programEntry);
         for (std::size_t n = 0; n < files.size(); ++n) {
             if (deleteWhenFree(files[n]))
-                withdrawRestartEntry(fileEntries[n]);
+                restartList::withdraw(fileEntries[n]);
         }
         for (std::size_t n = 0; n < folders.size(); ++n) {
             if (RemoveDirectoryA(folders[n].c_str()) ||
                 GetFileAttributesA(folders[n].c_str()) == INVALID_FILE_ATTRIBUTES)
-                withdrawRestartEntry(folderEntries[n]);
+                restartList::withdraw(folderEntries[n]);
         }
     }
 
@@ -123,6 +136,6 @@ int finishSelfRemoval(int argc, char** argv)
     char self[MAX_PATH];
     DWORD length = GetModuleFileNameA(nullptr, self, sizeof self);
     if (length > 0 && length < sizeof self)
-        deleteAtRestart(self);
+        deleteAtRestart(self, restartList::winInitState());
     return deleted ? 0 : 1;
 }

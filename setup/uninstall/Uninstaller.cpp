@@ -24,7 +24,6 @@ const std::size_t listedItems = 20;
 const std::size_t longestShownLine = 512;
 const char lockName[] = "uninstall.lck";
 const char newLogName[] = "setup.new";
-const std::string beforeUninstallKey = "BeforeUninstall=";
 
 bool exists(const std::string& path)
 {
@@ -296,7 +295,7 @@ void Uninstaller::runBeforeUninstall()
     if (command.empty())
         return;
     std::vector<std::string>& runApps = m_log.lines(SetupLogText::RunApps);
-    auto line = std::find(runApps.begin(), runApps.end(), beforeUninstallKey + command);
+    auto line = std::find(runApps.begin(), runApps.end(), SetupLogText::beforeUninstallLine(command));
     if (line == runApps.end())
         return;
     std::string taken = *line;

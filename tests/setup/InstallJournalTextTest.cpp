@@ -235,9 +235,32 @@ TEST(InstallJournalText, RemovesOnePendingPair)
          "\\??\\C:\\s.tmp\0!\\??\\C:\\t.dll\0\0"s},
         {"without prefixes", "C:\\s.tmp\0C:\\t.dll\0\0"s, "C:\\s.tmp", "C:\\t.dll", ""},
         {"empty", "", "C:\\s.tmp", "", ""},
+        {"a network path", "\\??\\UNC\\srv\\p\\a\0\0\\??\\C:\\b\0\0\0"s, "\\\\srv\\p\\a", "", "\\??\\C:\\b\0\0\0"s},
+        {"UNC only after the prefix", "UNC\\srv\\a\0\0\0"s, "\\\\srv\\a", "", "UNC\\srv\\a\0\0\0"s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(removePendingPair(c.before, c.source, c.target), c.after) << c.name;
+}
+
+TEST(InstallJournalText, RemovesTheNewestOrTheFirstPendingPair)
+{
+    using namespace std::string_literals;
+    const std::string twice = "\\??\\C:\\a\0\0\\??\\C:\\b\0\0\\??\\C:\\A\0\0\0"s;
+    EXPECT_EQ(removePendingPair(twice, "C:\\a", "", false), "\\??\\C:\\b\0\0\\??\\C:\\A\0\0\0"s);
+    EXPECT_EQ(removePendingPair(twice, "C:\\a", "", true), "\\??\\C:\\a\0\0\\??\\C:\\b\0\0\0"s);
+}
+
+// The wide form keeps every character of the others' entries; the names are compared by the
+// function given, here exactly.
+TEST(InstallJournalText, RemovesOneWidePendingPair)
+{
+    using namespace std::string_literals;
+    auto exact = [](const std::wstring& a, const std::wstring& b) { return a == b; };
+    const std::wstring others = L"\\??\\C:\\\u0416\u4e2d.txt\0!\\??\\C:\\\u00e9\0"s;
+    const std::wstring value = L"\\??\\C:\\t.001\0\0"s + others + L"\0"s;
+    EXPECT_EQ(removePendingPair(value, L"C:\\t.001", L"", exact, true), others + L"\0"s);
+    EXPECT_EQ(removePendingPair(value, L"C:\\T.001", L"", exact, true), value);
+    EXPECT_EQ(removePendingPair(L"\\??\\C:\\t.001\0\0\0"s, L"C:\\t.001", L"", exact, false), L"");
 }
 
 TEST(InstallJournalText, BackupNames)

@@ -1,6 +1,7 @@
 // Reading setup.log back: whole logs only, COMMON by position, key lines split once, plain paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ TEST(SetupLogText, ReadsAWholeLog)
     EXPECT_TRUE(log.lines(SetupLogText::StdFiles).empty());
     EXPECT_EQ(log.lines(SetupLogText::RegEntry), std::vector<std::string>{"HKLM,Software\\P, Pro"});
     EXPECT_EQ(log.beforeUninstall(), "C:\\P\\stop.exe,-q");
+    const std::vector<std::string>& runApps = log.lines(SetupLogText::RunApps);
+    EXPECT_NE(std::find(runApps.begin(), runApps.end(), SetupLogText::beforeUninstallLine(log.beforeUninstall())),
+              runApps.end());
     EXPECT_TRUE(log.counted("C:\\S\\s.dll"));
     EXPECT_EQ(log.text(), wholeLog);
 }
