@@ -109,12 +109,6 @@ std::string withoutTrailingSlash(std::string path)
     return path;
 }
 
-std::string folderOf(const std::string& path)
-{
-    std::size_t slash = path.rfind('\\');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash);
-}
-
 // A whole decimal number in [lowest, highest], an optional minus sign first.
 bool readNumber(const std::string& text, long long lowest, long long highest, long long& number)
 {

@@ -486,7 +486,8 @@ InstallLog* SetupContext::openInstallLog(bool imitation)
     }
     if (m_beforeUninstallProgram) {
         expandVariables(*m_beforeUninstallProgram);
-        m_installLog->addEntry(InstallLog::RunBeforeRemoval, "BeforeUninstall=" + *m_beforeUninstallProgram);
+        m_installLog->addEntry(InstallLog::RunBeforeRemoval,
+                               SetupLogText::beforeUninstallLine(*m_beforeUninstallProgram));
     }
     return m_installLog.get();
 }
